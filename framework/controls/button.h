@@ -1,0 +1,37 @@
+// A push button in the default platform look: a light face with a thin
+// border, a blue tint while the mouse is over it, a deeper one while it is
+// held. A press and a release over the button make a click.
+#pragma once
+
+#include <string>
+
+#include "framework/core/control.h"
+
+namespace gui {
+
+class TButton : public TControl {
+ public:
+  using TControl::TControl;
+
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  bool IsHovered() const { return hovered_; }
+  bool IsPressed() const { return pressed_; }
+
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void MouseDown() override;
+  void MouseUp(bool inside) override;
+
+ protected:
+  void Paint(PaintContext& context, const TRectF& rect, float opacity) override;
+
+ private:
+  void SetState(bool hovered, bool pressed);
+
+  std::string text_;
+  bool hovered_ = false;
+  bool pressed_ = false;
+};
+
+}  // namespace gui

@@ -1,0 +1,60 @@
+// A line or paragraph of text in a box. Each text setting comes either from
+// the label itself or, when it is listed in StyledSettings, from the platform
+// style (the default user-interface font, size 12, regular, black).
+#pragma once
+
+#include <string>
+
+#include "framework/core/control.h"
+
+namespace gui {
+
+struct TFontStyleExt {
+  int Weight = 400;  // 400 regular, 700 bold
+  bool Italic = false;
+};
+
+struct TFont {
+  std::string Family;
+  float Size = 12;
+  TFontStyleExt StyleExt;
+};
+
+struct TTextSettings {
+  TFont Font;
+  TAlphaColor FontColor = claBlack;
+  TTextAlign HorzAlign = TTextAlign::Leading;
+  TTextAlign VertAlign = TTextAlign::Center;
+  bool WordWrap = true;
+};
+
+// A label not given a size has the platform's default one.
+constexpr TSizeF kDefaultLabelSize{120, 17};
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* owner) : TControl(owner) {
+    SetHitTest(false);
+    SetSize(kDefaultLabelSize);
+  }
+
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  TTextSettings& TextSettings() { return settings_; }
+  TStyledSettings StyledSettings() const { return styled_; }
+  void SetStyledSettings(TStyledSettings styled) { styled_ = styled; }
+
+  // The settings in effect once the style has filled in its part.
+  TTextSettings ResolvedSettings() const;
+
+ protected:
+  void Paint(PaintContext& context, const TRectF& rect, float opacity) override;
+
+ private:
+  std::string text_;
+  TTextSettings settings_;
+  TStyledSettings styled_{TStyledSetting::Family, TStyledSetting::Size, TStyledSetting::Style,
+                          TStyledSetting::FontColor, TStyledSetting::Other};
+};
+
+}  // namespace gui

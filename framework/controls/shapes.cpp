@@ -1,0 +1,36 @@
+#include "framework/controls/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/render/canvas.h"
+
+namespace gui {
+
+void drawFrame(render::Canvas& canvas, const PixelRect& a, int t, TAlphaColor color,
+               float opacity) {
+  t = std::min({t, a.width / 2, a.height / 2});
+  if (t <= 0)
+    return;
+  canvas.fillRect({a.x, a.y, a.width, t}, color, opacity);
+  canvas.fillRect({a.x, a.bottom() - t, a.width, t}, color, opacity);
+  canvas.fillRect({a.x, a.y + t, t, a.height - 2 * t}, color, opacity);
+  canvas.fillRect({a.right() - t, a.y + t, t, a.height - 2 * t}, color, opacity);
+}
+
+void TRectangle::Paint(PaintContext& context, const TRectF& rect, float opacity) {
+  render::Canvas& canvas = context.canvas;
+  const PixelRect area = canvas.toDevice(rect);
+  const bool stroked = stroke_.Kind == TBrushKind::Solid && stroke_.Thickness > 0;
+  const int thickness =
+      stroked ? std::max(1, int(std::lround(stroke_.Thickness * canvas.scale()))) : 0;
+  if (fill_.Kind == TBrushKind::Solid) {
+    const PixelRect inner{area.x + thickness, area.y + thickness, area.width - 2 * thickness,
+                          area.height - 2 * thickness};
+    canvas.fillRect(inner, fill_.Color, opacity);
+  }
+  if (stroked)
+    drawFrame(canvas, area, thickness, stroke_.Color, opacity);
+}
+
+}  // namespace gui

@@ -1,0 +1,38 @@
+// Filled shapes. A rectangle covers its bounds with its fill and outlines
+// them with its stroke; both draw at the control's opacity.
+#pragma once
+
+#include "framework/core/control.h"
+
+namespace gui {
+
+struct TBrush {
+  TBrushKind Kind = TBrushKind::Solid;
+  TAlphaColor Color = claWhite;
+};
+
+struct TStrokeBrush {
+  TBrushKind Kind = TBrushKind::Solid;
+  TAlphaColor Color = claBlack;
+  float Thickness = 1;
+};
+
+class TRectangle : public TControl {
+ public:
+  using TControl::TControl;
+  TBrush& Fill() { return fill_; }
+  TStrokeBrush& Stroke() { return stroke_; }
+
+ protected:
+  void Paint(PaintContext& context, const TRectF& rect, float opacity) override;
+
+ private:
+  TBrush fill_;
+  TStrokeBrush stroke_;
+};
+
+// Draws `thickness` device pixels of outline just inside `area`.
+void drawFrame(render::Canvas& canvas, const PixelRect& area, int thickness, TAlphaColor color,
+               float opacity);
+
+}  // namespace gui

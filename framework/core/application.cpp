@@ -1,0 +1,56 @@
+#include "framework/core/application.h"
+
+#include "framework/core/events.h"
+#include "framework/core/form.h"
+
+namespace gui {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(platform::Backend& backend) : TComponent(nullptr), backend_(backend) {}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+}
+
+void TApplication::Initialize() {
+  if (InitializeHook)
+    InitializeHook();
+}
+
+void TApplication::Run() {
+  for (auto& create : pending_) forms_.push_back(create());
+  pending_.clear();
+  if (forms_.empty())
+    return;
+  mainForm_ = forms_.front();
+  mainForm_->Show();
+  while (!terminated_) {
+    PaintForms();
+    backend_.waitEvents(timer_.TimeToNextTick(backend_.now()));
+    if (!terminated_)
+      timer_.Process(backend_.now());
+  }
+}
+
+void TApplication::PaintForms() {
+  for (TCommonCustomForm* form : forms_) form->PaintDirty();
+}
+
+void TApplication::HandleException(TObject*, const std::exception& error) {
+  backend_.reportError(error.what());
+}
+
+void RaiseEvent(const TNotifyEvent& handler, TObject* sender) {
+  if (!handler)
+    return;
+  if (!Application)
+    return handler(sender);
+  try {
+    handler(sender);
+  } catch (const std::exception& error) {
+    Application->HandleException(sender, error);
+  }
+}
+
+}  // namespace gui

@@ -1,0 +1,154 @@
+#include "framework/core/control.h"
+
+#include "framework/core/events.h"
+#include "framework/core/form.h"
+#include "framework/render/canvas.h"
+
+namespace gui {
+
+void TControl::SetPosition(TPointF position) {
+  if (position == position_)
+    return;
+  Repaint();
+  position_ = position;
+  Repaint();
+}
+
+void TControl::SetSize(TSizeF size) {
+  if (size == size_)
+    return;
+  Repaint();
+  const TSizeF previous = size_;
+  size_ = size;
+  AlignChildren(Children(), size_, previous);
+  Repaint();
+}
+
+void TControl::SetOpacity(float opacity) {
+  if (opacity == opacity_)
+    return;
+  opacity_ = opacity;
+  Repaint();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_)
+    return;
+  visible_ = visible;
+  Repaint();
+}
+
+TRectF TControl::AbsoluteRect() const {
+  TPointF origin = position_;
+  for (TFmxObject* p = Parent(); p; p = p->Parent()) {
+    if (auto* control = dynamic_cast<TControl*>(p)) {
+      origin.X += control->position_.X;
+      origin.Y += control->position_.Y;
+    }
+  }
+  return {origin.X, origin.Y, origin.X + size_.Width, origin.Y + size_.Height};
+}
+
+float TControl::AbsoluteOpacity() const {
+  float opacity = opacity_;
+  for (TFmxObject* p = Parent(); p; p = p->Parent()) {
+    if (auto* control = dynamic_cast<TControl*>(p))
+      opacity *= control->opacity_;
+  }
+  return opacity;
+}
+
+TCommonCustomForm* TControl::Form() const {
+  for (TFmxObject* p = Parent(); p; p = p->Parent()) {
+    if (auto* form = dynamic_cast<TCommonCustomForm*>(p))
+      return form;
+  }
+  return nullptr;
+}
+
+void TControl::Repaint() {
+  if (TCommonCustomForm* form = Form())
+    form->InvalidateRect(AbsoluteRect());
+}
+
+void TControl::AlignIn(TSizeF parent, TSizeF previous) {
+  switch (align_) {
+    case TAlignLayout::Contents:
+      SetPosition({0, 0});
+      SetSize(parent);
+      return;
+    case TAlignLayout::Center:
+      SetPosition({(parent.Width - size_.Width) / 2, (parent.Height - size_.Height) / 2});
+      return;
+    case TAlignLayout::None:
+      break;
+  }
+  // Anchors keep the distance to each anchored edge; anchored to both
+  // opposite edges, the control stretches.
+  const float dx = parent.Width - previous.Width, dy = parent.Height - previous.Height;
+  TPointF position = position_;
+  TSizeF size = size_;
+  if (anchors_.Contains(TAnchorKind::akRight)) {
+    (anchors_.Contains(TAnchorKind::akLeft) ? size.Width : position.X) += dx;
+  }
+  if (anchors_.Contains(TAnchorKind::akBottom)) {
+    (anchors_.Contains(TAnchorKind::akTop) ? size.Height : position.Y) += dy;
+  }
+  SetPosition(position);
+  SetSize(size);
+}
+
+void AlignChildren(const std::vector<TFmxObject*>& children, TSizeF size, TSizeF previous) {
+  for (TFmxObject* child : children) {
+    if (auto* control = dynamic_cast<TControl*>(child))
+      control->AlignIn(size, previous);
+  }
+}
+
+void RealignTree(const std::vector<TFmxObject*>& children, TSizeF size) {
+  for (TFmxObject* child : children) {
+    if (auto* control = dynamic_cast<TControl*>(child)) {
+      control->AlignIn(size, size);
+      RealignTree(control->Children(), control->Size());
+    }
+  }
+}
+
+void TControl::PaintTree(PaintContext& context) {
+  if (!visible_)
+    return;
+  const TRectF rect = AbsoluteRect();
+  const PixelRect device = coveringPixels(rect, context.canvas.scale());
+  if (!intersect(device, context.canvas.clip()).empty())
+    Paint(context, rect, AbsoluteOpacity());
+  for (TFmxObject* child : Children()) {
+    if (auto* control = dynamic_cast<TControl*>(child))
+      control->PaintTree(context);
+  }
+}
+
+void TControl::Paint(PaintContext&, const TRectF&, float) {}
+
+TControl* TControl::ControlAt(TPointF point) {
+  if (!visible_)
+    return nullptr;
+  const auto& children = Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (auto* control = dynamic_cast<TControl*>(*it)) {
+      if (TControl* hit = control->ControlAt(point))
+        return hit;
+    }
+  }
+  return hitTest_ && AbsoluteRect().Contains(point) ? this : nullptr;
+}
+
+void TControl::MouseUp(bool inside) {
+  if (inside)
+    Click();
+}
+
+void TControl::Click() {
+  RaiseEvent(OnClick, this);
+}
+
+}  // namespace gui

@@ -1,0 +1,91 @@
+// The base of everything drawn in a window: geometry in logical units
+// relative to the parent, alignment and anchors, opacity, hit testing.
+#pragma once
+
+#include "framework/core/component.h"
+#include "framework/core/geometry.h"
+#include "framework/core/types.h"
+
+namespace gui {
+
+class TCommonCustomForm;
+namespace render {
+class Canvas;
+class FontCache;
+}  // namespace render
+
+struct PaintContext {
+  render::Canvas& canvas;
+  render::FontCache& fonts;
+};
+
+class TControl : public TFmxObject {
+ public:
+  using TFmxObject::TFmxObject;
+
+  TPointF Position() const { return position_; }
+  void SetPosition(TPointF position);
+  TSizeF Size() const { return size_; }
+  void SetSize(TSizeF size);
+  float Width() const { return size_.Width; }
+  float Height() const { return size_.Height; }
+  TAlignLayout Align() const { return align_; }
+  void SetAlign(TAlignLayout align) { align_ = align; }
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors anchors) { anchors_ = anchors; }
+  float Opacity() const { return opacity_; }
+  void SetOpacity(float opacity);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool HitTest() const { return hitTest_; }
+  void SetHitTest(bool hitTest) { hitTest_ = hitTest; }
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int order) { tabOrder_ = order; }
+
+  // The control's rectangle in its window's client coordinates.
+  TRectF AbsoluteRect() const;
+  // Opacity multiplied down from every parent control.
+  float AbsoluteOpacity() const;
+  TCommonCustomForm* Form() const;
+  // Marks the control's area for repainting.
+  void Repaint();
+
+  // Places the control in a parent that is now `parent` big and was
+  // `previous` big (the same on the first layout).
+  void AlignIn(TSizeF parent, TSizeF previous);
+
+  void PaintTree(PaintContext& context);
+  // The topmost visible, hit-testable control under a point in window
+  // coordinates, looking at children before their parent.
+  TControl* ControlAt(TPointF point);
+
+  // Mouse input as the window routes it.
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  virtual void MouseDown() {}
+  // `inside`: the release happened over the control, which makes it a click.
+  virtual void MouseUp(bool inside);
+  void Click();
+  TNotifyEvent OnClick;
+
+ protected:
+  virtual void Paint(PaintContext& context, const TRectF& rect, float opacity);
+
+ private:
+  TPointF position_;
+  TSizeF size_;
+  TAlignLayout align_ = TAlignLayout::None;
+  TAnchors anchors_ = kDefaultAnchors;
+  float opacity_ = 1;
+  bool visible_ = true;
+  bool hitTest_ = true;
+  int tabOrder_ = -1;
+};
+
+// Lays out the controls among `children` for a parent resized from
+// `previous` to `size`.
+void AlignChildren(const std::vector<TFmxObject*>& children, TSizeF size, TSizeF previous);
+// Lays out a whole tree for its current sizes, as after loading.
+void RealignTree(const std::vector<TFmxObject*>& children, TSizeF size);
+
+}  // namespace gui

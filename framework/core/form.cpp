@@ -1,0 +1,181 @@
+#include "framework/core/form.h"
+
+#include "framework/core/application.h"
+#include "framework/core/control.h"
+#include "framework/core/events.h"
+#include "framework/render/canvas.h"
+#include "framework/render/pixel_ops.h"
+
+namespace gui {
+
+TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TFmxObject(owner) {}
+
+TCommonCustomForm::~TCommonCustomForm() {
+  hovered_ = captured_ = nullptr;
+  DestroyComponents();
+}
+
+PixelRect TCommonCustomForm::DeviceBounds() const {
+  return toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)},
+                  scale_);
+}
+
+void TCommonCustomForm::ApplyBoundsToWindow() {
+  if (window_)
+    window_->setBounds(DeviceBounds());
+}
+
+void TCommonCustomForm::SetBounds(int left, int top, int width, int height) {
+  const TSizeF previous{float(width_), float(height_)};
+  left_ = left, top_ = top, width_ = width, height_ = height;
+  ApplyBoundsToWindow();
+  const TSizeF size{float(width_), float(height_)};
+  if (size == previous)
+    return;
+  AlignChildren(Children(), size, previous);
+  InvalidateRect({0, 0, size.Width, size.Height});
+}
+
+void TCommonCustomForm::Realign() {
+  RealignTree(Children(), {float(width_), float(height_)});
+}
+
+void TCommonCustomForm::SetTransparency(bool transparent) {
+  transparency_ = transparent;
+  if (window_)
+    window_->setTransparent(transparent);
+  InvalidateRect({0, 0, float(width_), float(height_)});
+}
+
+void TCommonCustomForm::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  if (window_)
+    window_->setCaption(caption_);
+}
+
+void TCommonCustomForm::Show() {
+  if (visible_)
+    return;
+  visible_ = true;
+  if (!window_) {
+    platform::Backend& backend = Application->Backend();
+    scale_ = backend.screen().scale;
+    window_ = backend.createWindow(*this);
+    window_->setCaption(caption_);
+    window_->setBounds(DeviceBounds());
+    window_->setTransparent(transparency_);
+  }
+  window_->setVisible(true);
+  InvalidateRect({0, 0, float(width_), float(height_)});
+  RaiseEvent(OnShow, this);
+}
+
+void TCommonCustomForm::Hide() {
+  if (!visible_)
+    return;
+  visible_ = false;
+  if (window_)
+    window_->setVisible(false);
+}
+
+void TCommonCustomForm::Close() {
+  if (!CloseQuery())
+    return;
+  TCloseAction action = TCloseAction::caHide;
+  DoClose(action);
+  if (action == TCloseAction::caNone)
+    return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void TCommonCustomForm::InvalidateRect(const TRectF& rect) {
+  const PixelRect device = DeviceBounds();
+  const PixelRect area = coveringPixels(rect, scale_);
+  dirty_ = unite(dirty_, intersect(area, {0, 0, device.width, device.height}));
+}
+
+void TCommonCustomForm::PaintDirty() {
+  if (!window_ || !visible_ || dirty_.empty())
+    return;
+  const PixelRect device = DeviceBounds();
+  if (frame_.width() != device.width || frame_.height() != device.height) {
+    frame_ = Bitmap(device.width, device.height);
+    dirty_ = frame_.bounds();
+  }
+  const PixelRect area = dirty_;
+  dirty_ = {};
+  render::Canvas canvas(frame_, scale_, area);
+  const bool filled = !transparency_ && fill_.Kind == TBrushKind::Solid;
+  canvas.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
+  PaintContext context{canvas, fonts_};
+  for (TFmxObject* child : Children()) {
+    if (auto* control = dynamic_cast<TControl*>(child))
+      control->PaintTree(context);
+  }
+  window_->present(frame_, area);
+}
+
+TControl* TCommonCustomForm::ControlAt(TPointF point) {
+  const auto& children = Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (auto* control = dynamic_cast<TControl*>(*it)) {
+      if (TControl* hit = control->ControlAt(point))
+        return hit;
+    }
+  }
+  return nullptr;
+}
+
+TPointF TCommonCustomForm::ToLogical(double x, double y) const {
+  return {float(x / scale_), float(y / scale_)};
+}
+
+void TCommonCustomForm::SetHovered(TControl* control) {
+  if (control == hovered_)
+    return;
+  if (hovered_)
+    hovered_->MouseLeave();
+  hovered_ = control;
+  if (hovered_)
+    hovered_->MouseEnter();
+}
+
+void TCommonCustomForm::onMouseMove(double x, double y) {
+  SetHovered(ControlAt(ToLogical(x, y)));
+}
+
+void TCommonCustomForm::onMouseDown(double x, double y) {
+  const TPointF point = ToLogical(x, y);
+  SetHovered(ControlAt(point));
+  captured_ = hovered_;
+  if (captured_)
+    captured_->MouseDown();
+}
+
+void TCommonCustomForm::onMouseUp(double x, double y) {
+  TControl* control = captured_;
+  captured_ = nullptr;
+  if (!control)
+    return;
+  const TPointF point = ToLogical(x, y);
+  control->MouseUp(ControlAt(point) == control);
+}
+
+void TCommonCustomForm::onMouseLeave() {
+  SetHovered(nullptr);
+}
+
+void TCommonCustomForm::onCloseRequest() {
+  Close();
+}
+
+void TCommonCustomForm::onExpose(const PixelRect& area) {
+  if (window_ && !frame_.empty())
+    window_->present(frame_, intersect(area, frame_.bounds()));
+}
+
+}  // namespace gui

@@ -1,0 +1,110 @@
+// Top-level windows. A form keeps its bounds in whole logical units, renders
+// its controls into a frame of physical pixels and hands the changed part of
+// that frame to its native window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/controls/shapes.h"
+#include "framework/core/bitmap.h"
+#include "framework/core/component.h"
+#include "framework/core/types.h"
+#include "framework/platform/backend.h"
+#include "framework/render/font_cache.h"
+
+namespace gui {
+
+class TControl;
+
+class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
+ public:
+  explicit TCommonCustomForm(TComponent* owner);
+  ~TCommonCustomForm() override;
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
+  void SetTop(int top) { SetBounds(left_, top, width_, height_); }
+  void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+  void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+  // Borderless windows have no frame, so the client area is the window.
+  int ClientWidth() const { return width_; }
+  int ClientHeight() const { return height_; }
+  void SetClientWidth(int width) { SetWidth(width); }
+  void SetClientHeight(int height) { SetHeight(height); }
+  void SetBounds(int left, int top, int width, int height);
+
+  bool Transparency() const { return transparency_; }
+  void SetTransparency(bool transparent);
+  TBrush& Fill() { return fill_; }
+  TFmxFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFmxFormBorderStyle style) { borderStyle_ = style; }
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons) { borderIcons_ = icons; }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+
+  TNotifyEvent OnShow;
+
+  bool Visible() const { return visible_; }
+  void Show();
+  void Hide();
+  // Asks CloseQuery, lets DoClose pick the action, then acts: the main
+  // form's close ends the application.
+  void Close();
+
+  // Marks an area (window coordinates, logical units) for repainting.
+  void InvalidateRect(const TRectF& rect);
+  // Renders what is marked and presents it; does nothing when nothing is.
+  void PaintDirty();
+  // The physical pixels the window shows; empty until first painted.
+  const Bitmap& Frame() const { return frame_; }
+  TControl* ControlAt(TPointF point);
+  double Scale() const { return scale_; }
+  // Lays the controls out for the current size, as after loading.
+  void Realign();
+
+ protected:
+  virtual bool CloseQuery() { return true; }
+  virtual void DoClose(TCloseAction&) {}
+
+ private:
+  void onMouseMove(double x, double y) override;
+  void onMouseDown(double x, double y) override;
+  void onMouseUp(double x, double y) override;
+  void onMouseLeave() override;
+  void onCloseRequest() override;
+  void onExpose(const PixelRect& area) override;
+
+  TPointF ToLogical(double x, double y) const;
+  void SetHovered(TControl* control);
+  PixelRect DeviceBounds() const;
+  void ApplyBoundsToWindow();
+
+  int left_ = 0, top_ = 0, width_ = 640, height_ = 480;
+  bool transparency_ = false;
+  TBrush fill_;
+  TFmxFormBorderStyle borderStyle_ = TFmxFormBorderStyle::Sizeable;
+  TBorderIcons borderIcons_{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize,
+                            TBorderIcon::biMaximize};
+  std::string caption_;
+  bool visible_ = false;
+
+  double scale_ = 1;
+  std::unique_ptr<platform::NativeWindow> window_;
+  Bitmap frame_;
+  PixelRect dirty_;
+  render::FontCache fonts_;
+  TControl* hovered_ = nullptr;
+  TControl* captured_ = nullptr;
+};
+
+class TForm : public TCommonCustomForm {
+ public:
+  using TCommonCustomForm::TCommonCustomForm;
+};
+
+}  // namespace gui

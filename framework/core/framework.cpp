@@ -1,0 +1,39 @@
+#include "framework/core/framework.h"
+
+#include <cstdio>
+
+namespace gui {
+
+Framework::Framework(platform::Backend& backend)
+    : screen_(std::make_unique<TScreen>(backend)),
+      application_(std::make_unique<TApplication>(backend)) {
+  Screen = screen_.get();
+  Application = application_.get();
+}
+
+Framework::~Framework() {
+  application_.reset();
+  Application = nullptr;
+  screen_.reset();
+  Screen = nullptr;
+}
+
+int RunProgram(BackendFactory createBackend, void (*entry)()) {
+  std::unique_ptr<platform::Backend> backend;
+  try {
+    backend = createBackend();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tessaril: %s\n", error.what());
+    return 1;
+  }
+  try {
+    Framework framework(*backend);
+    entry();
+    return 0;
+  } catch (const std::exception& error) {
+    backend->reportError(error.what());
+    return 1;
+  }
+}
+
+}  // namespace gui

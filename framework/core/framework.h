@@ -1,0 +1,33 @@
+// Bringing the framework up and down around the program's entry: start-up
+// creates the application and screen objects, finalisation frees them (and
+// with the application, every form and component).
+#pragma once
+
+#include <memory>
+
+#include "framework/core/application.h"
+#include "framework/core/screen.h"
+#include "framework/platform/backend.h"
+
+namespace gui {
+
+class Framework {
+ public:
+  explicit Framework(platform::Backend& backend);
+  ~Framework();
+  Framework(const Framework&) = delete;
+  Framework& operator=(const Framework&) = delete;
+
+ private:
+  std::unique_ptr<TScreen> screen_;
+  std::unique_ptr<TApplication> application_;
+};
+
+using BackendFactory = std::unique_ptr<platform::Backend> (*)();
+
+// Brings the framework up on the backend `createBackend` makes, runs `entry`
+// and brings it down. Returns the process exit code: 0 once the entry
+// returns, 1 after reporting a failure that ended it.
+int RunProgram(BackendFactory createBackend, void (*entry)());
+
+}  // namespace gui

@@ -1,0 +1,70 @@
+#include "framework/core/rtti.h"
+
+namespace gui::rtti {
+
+const PropertyInfo* ClassInfo::FindProperty(std::string_view name) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    if (auto it = c->properties.find(name); it != c->properties.end())
+      return &it->second;
+  }
+  return nullptr;
+}
+
+const std::function<void(TObject&, TNotifyEvent)>* ClassInfo::FindEvent(
+    std::string_view name) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    if (auto it = c->events.find(name); it != c->events.end())
+      return &it->second;
+  }
+  return nullptr;
+}
+
+bool ClassInfo::InheritsFrom(const ClassInfo& other) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    if (c == &other)
+      return true;
+  }
+  return false;
+}
+
+ClassRegistry& ClassRegistry::Instance() {
+  static ClassRegistry registry;
+  return registry;
+}
+
+ClassRegistry::ClassRegistry() {
+  RegisterStandardClasses(*this);
+}
+
+ClassInfo& ClassRegistry::Add(std::type_index type, std::string name, const ClassInfo* base) {
+  auto& slot = byType_[type];
+  if (!slot)
+    slot = std::make_unique<ClassInfo>();
+  slot->name = std::move(name);
+  slot->base = base;
+  byName_[slot->name] = slot.get();
+  return *slot;
+}
+
+const ClassInfo* ClassRegistry::ByName(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* ClassRegistry::ByType(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second.get();
+}
+
+FloatProperty FindFloatProperty(TObject* object, std::string_view name) {
+  const ClassInfo* info = object ? ClassRegistry::Instance().Of(*object) : nullptr;
+  const PropertyInfo* p = info ? info->FindProperty(name) : nullptr;
+  if (!p || !p->setFloat) {
+    throw Error("no floating-point property '" + std::string(name) + "' to animate" +
+                (info ? " on " + info->name : std::string()));
+  }
+  return {[p, object] { return p->getFloat(*object); },
+          [p, object](float v) { p->setFloat(*object, v); }};
+}
+
+}  // namespace gui::rtti

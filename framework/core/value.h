@@ -1,0 +1,77 @@
+// A property value as the stored composition writes it, with the place it
+// was written at so that a wrong value can be reported there.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/core/errors.h"
+#include "framework/core/geometry.h"
+#include "framework/core/types.h"
+
+namespace gui {
+
+struct SourcePos {
+  int line = 0;
+  int column = 0;
+};
+
+// A value of the wrong kind or out of range, at the value's place.
+class ValueError : public Error {
+ public:
+  ValueError(SourcePos pos, const std::string& message) : Error(message), pos(pos) {}
+  SourcePos pos;
+};
+
+template <class E>
+using EnumNames = std::initializer_list<std::pair<std::string_view, E>>;
+
+struct Value {
+  enum class Kind { Number, String, Identifier, List, Tuple, Record, Resource };
+
+  Kind kind = Kind::Number;
+  double number = 0;
+  std::string text;                                   // string, identifier, or resource name
+  std::vector<Value> items;                           // list or tuple
+  std::vector<std::pair<std::string, Value>> fields;  // record
+  std::span<const uint8_t> bytes;                     // resource
+  SourcePos pos;
+
+  static Value Number(double n) { return {.number = n}; }
+
+  double AsNumber() const;
+  float AsFloat() const { return float(AsNumber()); }
+  int AsInt() const;
+  bool AsBool() const;
+  const std::string& AsString() const;
+  const std::string& AsIdentifier() const;
+  TPointF AsPoint() const;
+  TSizeF AsSize() const;
+  TAlphaColor AsColor() const;
+  std::span<const uint8_t> AsResource() const;
+  const std::vector<Value>& AsList() const;
+  // A record's field; throws when it is missing.
+  const Value& Field(std::string_view name) const;
+
+  template <class E>
+  E AsEnum(EnumNames<E> names) const {
+    const std::string& id = AsIdentifier();
+    for (const auto& [name, value] : names) {
+      if (name == id)
+        return value;
+    }
+    throw ValueError(pos, "unknown value '" + id + "'");
+  }
+  template <class E>
+  TSet<E> AsSet(EnumNames<E> names) const {
+    TSet<E> set;
+    for (const Value& item : AsList()) set.Include(item.AsEnum(names));
+    return set;
+  }
+};
+
+}  // namespace gui

@@ -1,0 +1,75 @@
+// The narrow interface between the framework's core and a platform backend.
+// A backend gives windows it can show, move, resize and make transparent,
+// takes finished frames for them, tells the primary display's metrics, keeps a
+// monotonic clock and waits for events. Everything above this line is the
+// same on every platform; everything below it is one backend's business.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/core/bitmap.h"
+#include "framework/core/geometry.h"
+
+namespace gui::platform {
+
+// The primary display, in physical pixels of the virtual desktop.
+struct ScreenMetrics {
+  PixelRect primary;   // origin and size of the primary display
+  double scale = 1.0;  // physical pixels per logical unit
+};
+
+// What a window tells the core. Positions are physical pixels relative to the
+// window's top-left corner. Calls arrive from inside Backend::waitEvents.
+class WindowListener {
+ public:
+  virtual void onMouseMove(double x, double y) = 0;
+  virtual void onMouseDown(double x, double y) = 0;  // primary button
+  virtual void onMouseUp(double x, double y) = 0;
+  virtual void onMouseLeave() = 0;
+  virtual void onCloseRequest() = 0;  // the user asked the platform to close it
+  // The platform lost the window's contents in this area; the core presents
+  // the area again from its last frame.
+  virtual void onExpose(const PixelRect& area) = 0;
+
+ protected:
+  ~WindowListener() = default;
+};
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  virtual void setCaption(const std::string& utf8) = 0;
+  // Position relative to the primary display's top-left corner, size of the
+  // whole window; physical pixels. Takes effect at once.
+  virtual void setBounds(const PixelRect& bounds) = 0;
+  virtual void setVisible(bool visible) = 0;
+  // Off: the frame is shown as opaque. On: the frame's alpha makes the window
+  // see-through where it is not 255.
+  virtual void setTransparent(bool transparent) = 0;
+  // Shows `frame` (the window's whole size) where `dirty` says it changed.
+  virtual void present(const Bitmap& frame, const PixelRect& dirty) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual ScreenMetrics screen() = 0;
+  virtual std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) = 0;
+  // Seconds on a monotonic clock.
+  virtual double now() = 0;
+  // Dispatches pending events to the windows' listeners, waiting at most
+  // `timeout` seconds for the first one; a negative timeout waits until an
+  // event comes. Returns early once something was dispatched.
+  virtual void waitEvents(double timeout) = 0;
+  // Shows an error message to the user (a dialog, or a line on stderr).
+  virtual void reportError(const std::string& message) = 0;
+};
+
+// The backend of the platform the program was built for (X11 or Win32).
+// Throws PlatformError when the platform cannot be reached.
+std::unique_ptr<Backend> createNativeBackend();
+
+}  // namespace gui::platform

@@ -1,0 +1,85 @@
+#include "framework/platform/headless/headless_backend.h"
+
+#include "framework/core/errors.h"
+
+namespace gui::platform {
+
+void HeadlessWindow::log(std::string line) {
+  calls_.push_back(std::move(line));
+  if (onCall)
+    onCall(calls_.back());
+}
+
+void HeadlessWindow::setCaption(const std::string& utf8) {
+  caption_ = utf8;
+  log("caption " + utf8);
+}
+
+void HeadlessWindow::setBounds(const PixelRect& b) {
+  bounds_ = b;
+  log("bounds " + std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.width) +
+      " " + std::to_string(b.height));
+}
+
+void HeadlessWindow::setVisible(bool visible) {
+  visible_ = visible;
+  log(visible ? "visible" : "hidden");
+}
+
+void HeadlessWindow::setTransparent(bool transparent) {
+  transparent_ = transparent;
+  log(transparent ? "transparent" : "opaque");
+}
+
+void HeadlessWindow::present(const Bitmap& frame, const PixelRect& dirty) {
+  if (screen_.width() != frame.width() || screen_.height() != frame.height()) {
+    screen_ = Bitmap(frame.width(), frame.height());
+    for (int y = 0; y < screen_.height(); ++y) {
+      for (int x = 0; x < screen_.width(); ++x) screen_.row(y)[x] = kUnpainted;
+    }
+  }
+  const PixelRect area = intersect(dirty, frame.bounds());
+  for (int y = area.y; y < area.bottom(); ++y) {
+    for (int x = area.x; x < area.right(); ++x) screen_.row(y)[x] = frame.row(y)[x];
+  }
+  presents_.push_back(area);
+}
+
+HeadlessBackend::HeadlessBackend(int width, int height, double scale)
+    : metrics_{{0, 0, width, height}, scale} {}
+
+std::unique_ptr<NativeWindow> HeadlessBackend::createWindow(WindowListener& listener) {
+  auto window = std::make_unique<HeadlessWindow>(listener);
+  window_ = window.get();
+  if (onWindowCreated)
+    onWindowCreated(*window_);
+  return window;
+}
+
+void HeadlessBackend::waitEvents(double timeout) {
+  if (!scheduled_.empty()) {
+    const auto next = scheduled_.begin();
+    if (timeout < 0 || next->first <= clock_ + timeout) {
+      clock_ = std::max(clock_, next->first);
+      const std::function<void()> action = std::move(next->second);
+      scheduled_.erase(next);
+      action();
+      return;
+    }
+  }
+  if (timeout < 0)
+    throw PlatformError("headless: waiting for an event that nothing will send");
+  clock_ += timeout;
+}
+
+void HeadlessBackend::at(double time, std::function<void()> action) {
+  scheduled_.emplace(time, std::move(action));
+}
+
+void HeadlessBackend::click(double x, double y) {
+  window_->listener().onMouseMove(x, y);
+  window_->listener().onMouseDown(x, y);
+  window_->listener().onMouseUp(x, y);
+}
+
+}  // namespace gui::platform

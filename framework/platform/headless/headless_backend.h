@@ -1,0 +1,91 @@
+// A backend with no display, for tests. The test sets the screen's pixel size
+// and scale, owns the clock, schedules what happens while the event loop
+// waits (mouse input, close requests, checks), and reads what each window
+// shows. Only the dirty part of each presented frame reaches the window's
+// screen copy, as on a real display, so a too-small repaint shows up there.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/platform/backend.h"
+
+namespace gui::platform {
+
+class HeadlessWindow : public NativeWindow {
+ public:
+  explicit HeadlessWindow(WindowListener& listener) : listener_(listener) {}
+
+  void setCaption(const std::string& utf8) override;
+  void setBounds(const PixelRect& bounds) override;
+  void setVisible(bool visible) override;
+  void setTransparent(bool transparent) override;
+  void present(const Bitmap& frame, const PixelRect& dirty) override;
+
+  WindowListener& listener() { return listener_; }
+  const std::string& caption() const { return caption_; }
+  const PixelRect& bounds() const { return bounds_; }
+  bool visible() const { return visible_; }
+  bool transparent() const { return transparent_; }
+  // What the window shows: every presented dirty area, in order.
+  const Bitmap& screen() const { return screen_; }
+  const std::vector<PixelRect>& presents() const { return presents_; }
+  // Every call the core made, in order ("bounds 0 0 1920 1030", ...).
+  const std::vector<std::string>& calls() const { return calls_; }
+  // Called after each call is logged, with its log line.
+  std::function<void(const std::string&)> onCall;
+
+  // A value no frame produces, so unpainted pixels are easy to find.
+  static constexpr uint32_t kUnpainted = 0x12345678;
+
+ private:
+  void log(std::string line);
+
+  WindowListener& listener_;
+  std::string caption_;
+  PixelRect bounds_;
+  bool visible_ = false;
+  bool transparent_ = false;
+  Bitmap screen_;
+  std::vector<PixelRect> presents_;
+  std::vector<std::string> calls_;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(int width, int height, double scale);
+
+  ScreenMetrics screen() override { return metrics_; }
+  std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) override;
+  double now() override { return clock_; }
+  // Runs the next scheduled action if it falls within the timeout (moving
+  // the clock to it), else moves the clock by the timeout. Waiting forever
+  // with nothing scheduled would never end, so it throws instead.
+  void waitEvents(double timeout) override;
+  void reportError(const std::string& message) override { errors_.push_back(message); }
+
+  void setScreen(const ScreenMetrics& metrics) { metrics_ = metrics; }
+  void advance(double seconds) { clock_ += seconds; }
+  // Runs `action` from inside the event loop once the clock reaches `time`.
+  void at(double time, std::function<void()> action);
+  // The most recently created window, or null.
+  HeadlessWindow* window() const { return window_; }
+  // Called with each window as it is created.
+  std::function<void(HeadlessWindow&)> onWindowCreated;
+  const std::vector<std::string>& errors() const { return errors_; }
+
+  // Input to the most recent window, in physical pixels.
+  void click(double x, double y);
+
+ private:
+  ScreenMetrics metrics_;
+  double clock_ = 1000.0;  // any start; animations must only use differences
+  std::multimap<double, std::function<void()>> scheduled_;
+  HeadlessWindow* window_ = nullptr;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace gui::platform

@@ -1,0 +1,20 @@
+// The atoms the backend names, fetched from the server in one round trip.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace gui::platform::x11 {
+
+struct Atoms {
+  Atom wmProtocols = None;
+  Atom wmDeleteWindow = None;
+  Atom netWmName = None;
+  Atom netWmPid = None;
+  Atom utf8String = None;
+  Atom motifWmHints = None;
+  Atom compositorSelection = None;  // _NET_WM_CM_S<screen>
+
+  static Atoms intern(Display* display, int screen);
+};
+
+}  // namespace gui::platform::x11

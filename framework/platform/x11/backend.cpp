@@ -1,0 +1,79 @@
+// The X11 backend behind createNativeBackend: one connection, its windows,
+// the monotonic clock and the wait for events.
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "framework/platform/backend.h"
+#include "framework/platform/x11/connection.h"
+#include "framework/platform/x11/screen_metrics.h"
+#include "framework/platform/x11/window.h"
+
+namespace gui::platform {
+namespace {
+
+using x11::Connection;
+using x11::X11Window;
+
+// poll() takes whole milliseconds; rounding down would wake the loop just
+// before its animation tick is due and make it wait a second time.
+int toPollTimeout(double seconds) {
+  if (seconds < 0) return -1;
+  return int(std::min(std::ceil(seconds * 1000.0), double(INT_MAX)));
+}
+
+class X11Backend final : public Backend {
+ public:
+  X11Backend() : connection_(std::make_shared<Connection>()) {}
+
+  ScreenMetrics screen() override {
+    return x11::readScreenMetrics(connection_->display(), connection_->screen());
+  }
+
+  std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) override {
+    return std::make_unique<X11Window>(connection_, listener, screen().primary);
+  }
+
+  double now() override {
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+  }
+
+  void waitEvents(double timeout) override {
+    Display* display = connection_->display();
+    int pending = XPending(display);  // also sends what is still buffered
+    if (pending == 0) {
+      pollfd socket{ConnectionNumber(display), POLLIN, 0};
+      if (poll(&socket, 1, toPollTimeout(timeout)) <= 0) return;
+      // A closed connection reads as readable; XPending then meets the end
+      // of the stream and the I/O error handler ends the program.
+      pending = XPending(display);
+    }
+    // Only what was there on entry: a steady stream of events must not keep
+    // the animation from its tick.
+    for (; pending > 0; --pending) {
+      XEvent event;
+      XNextEvent(display, &event);
+      X11Window::dispatch(display, event);
+    }
+  }
+
+  void reportError(const std::string& message) override {
+    std::fprintf(stderr, "tessaril: %s\n", message.c_str());
+  }
+
+ private:
+  std::shared_ptr<Connection> connection_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createNativeBackend() { return std::make_unique<X11Backend>(); }
+
+}  // namespace gui::platform

@@ -1,0 +1,161 @@
+#include "framework/platform/x11/window.h"
+
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "framework/platform/x11/argb_visual.h"
+#include "framework/platform/x11/window_properties.h"
+
+namespace gui::platform::x11 {
+namespace {
+
+constexpr long kEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
+
+// Finds our window object from an event's window id.
+XContext windowContext() {
+  static const XContext context = XUniqueContext();
+  return context;
+}
+
+::Window createWindow(Display* display, ::Window root, Visual* visual, Colormap colormap,
+                      const PixelRect& at) {
+  XSetWindowAttributes attributes{};
+  // No background: the server would fill the window with it before each
+  // frame arrives, which shows as a flash.
+  attributes.background_pixmap = None;
+  attributes.border_pixel = 0;  // a 32-bit window takes no border from the root's visual
+  attributes.colormap = colormap;
+  attributes.event_mask = kEventMask;
+  return XCreateWindow(display, root, at.x, at.y, unsigned(at.width), unsigned(at.height), 0, 32,
+                       InputOutput, visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+                       &attributes);
+}
+
+}  // namespace
+
+X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& listener,
+                     const PixelRect& primary)
+    : connection_(std::move(connection)),
+      display_(connection_->display()),
+      listener_(listener),
+      primary_(primary),
+      visual_(findArgbVisual(display_, connection_->screen())),
+      colormap_(XCreateColormap(display_, connection_->root(), visual_, AllocNone)),
+      window_(createWindow(display_, connection_->root(), visual_, colormap_, rootBounds())),
+      presenter_(std::make_unique<Presenter>(display_, window_, visual_,
+                                             connection_->canShareMemory())) {
+  setIdentity(display_, window_, connection_->atoms());
+  setPlacement(display_, window_, rootBounds());
+  XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
+}
+
+X11Window::~X11Window() {
+  presenter_.reset();
+  XDeleteContext(display_, window_, windowContext());
+  XDestroyWindow(display_, window_);
+  XFreeColormap(display_, colormap_);
+  XFlush(display_);
+}
+
+void X11Window::setCaption(const std::string& utf8) {
+  setTitle(display_, window_, connection_->atoms(), utf8);
+}
+
+void X11Window::setBounds(const PixelRect& bounds) {
+  // X has no empty windows; a zero size would be a protocol error.
+  bounds_ = {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
+  const PixelRect at = rootBounds();
+  setPlacement(display_, window_, at);
+  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+}
+
+void X11Window::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (!visible && mapped_) {
+    XWithdrawWindow(display_, window_, connection_->screen());
+    mapped_ = false;
+  }
+  // The first map waits for the first frame, so the window never shows at
+  // a size or place it is about to leave.
+  if (visible && hasFrame_) map();
+}
+
+void X11Window::setTransparent(bool transparent) {
+  // The window has had an alpha channel from the start; whether the alpha
+  // counts is up to the compositing manager, so all there is to do is to
+  // say when there is none.
+  static bool checked = false;
+  if (!transparent || checked) return;
+  checked = true;
+  if (!compositorRunning()) {
+    std::fputs("tessaril: no compositing manager; the overlay is shown without transparency\n",
+               stderr);
+  }
+}
+
+void X11Window::present(const Bitmap& frame, const PixelRect& dirty) {
+  hasFrame_ = true;
+  if (!visible_) return;
+  if (!mapped_) map();
+  presenter_->present(frame, dirty);
+}
+
+void X11Window::dispatch(Display* display, const XEvent& event) {
+  XPointer window = nullptr;
+  if (XFindContext(display, event.xany.window, windowContext(), &window) == 0)
+    reinterpret_cast<X11Window*>(window)->handle(event);
+}
+
+// A listener call may end the window's life, so nothing follows one.
+void X11Window::handle(const XEvent& event) {
+  const Atoms& atoms = connection_->atoms();
+  switch (event.type) {
+    case Expose:
+      listener_.onExpose(
+          {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+      break;
+    case ButtonPress:
+      if (event.xbutton.button == Button1) listener_.onMouseDown(event.xbutton.x, event.xbutton.y);
+      break;
+    case ButtonRelease:
+      if (event.xbutton.button == Button1) listener_.onMouseUp(event.xbutton.x, event.xbutton.y);
+      break;
+    case MotionNotify:
+      listener_.onMouseMove(event.xmotion.x, event.xmotion.y);
+      break;
+    case LeaveNotify:
+      listener_.onMouseLeave();
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == atoms.wmProtocols && event.xclient.format == 32 &&
+          Atom(event.xclient.data.l[0]) == atoms.wmDeleteWindow)
+        listener_.onCloseRequest();
+      break;
+    default:
+      presenter_->onEvent(event);
+  }
+}
+
+void X11Window::map() {
+  XMapWindow(display_, window_);
+  // Some window managers place a window by their own rules when it maps
+  // and only honour a position asked for once it is managed.
+  const PixelRect at = rootBounds();
+  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+  mapped_ = true;
+}
+
+PixelRect X11Window::rootBounds() const {
+  return {primary_.x + bounds_.x, primary_.y + bounds_.y, bounds_.width, bounds_.height};
+}
+
+bool X11Window::compositorRunning() const {
+  return XGetSelectionOwner(display_, connection_->atoms().compositorSelection) != None;
+}
+
+}  // namespace gui::platform::x11

@@ -1,0 +1,52 @@
+// One top-level window: an ARGB window without decorations that the window
+// manager still manages, placed relative to the primary display.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+#include "framework/platform/backend.h"
+#include "framework/platform/x11/connection.h"
+#include "framework/platform/x11/presenter.h"
+
+namespace gui::platform::x11 {
+
+class X11Window final : public NativeWindow {
+ public:
+  // Bounds are given relative to `primary`, the primary display's place on
+  // the root window.
+  X11Window(std::shared_ptr<Connection> connection, WindowListener& listener,
+            const PixelRect& primary);
+  ~X11Window() override;
+
+  void setCaption(const std::string& utf8) override;
+  void setBounds(const PixelRect& bounds) override;
+  void setVisible(bool visible) override;
+  void setTransparent(bool transparent) override;
+  void present(const Bitmap& frame, const PixelRect& dirty) override;
+
+  // Hands an event to the window it belongs to, if that is one of ours.
+  static void dispatch(Display* display, const XEvent& event);
+
+ private:
+  void handle(const XEvent& event);
+  void map();
+  PixelRect rootBounds() const;
+  bool compositorRunning() const;
+
+  std::shared_ptr<Connection> connection_;  // the display outlives its windows
+  Display* display_;
+  WindowListener& listener_;
+  PixelRect primary_;
+  PixelRect bounds_{0, 0, 1, 1};  // relative to primary_
+  bool visible_ = false;
+  bool mapped_ = false;
+  bool hasFrame_ = false;
+  Visual* visual_;
+  Colormap colormap_;
+  ::Window window_;
+  std::unique_ptr<Presenter> presenter_;
+};
+
+}  // namespace gui::platform::x11

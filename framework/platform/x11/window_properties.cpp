@@ -1,0 +1,81 @@
+#include "framework/platform/x11/window_properties.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+
+namespace gui::platform::x11 {
+namespace {
+
+void setCardinals(Display* display, ::Window window, Atom property, Atom type,
+                  const long* values, int count) {
+  XChangeProperty(display, window, property, type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values), count);
+}
+
+void setClientMachine(Display* display, ::Window window) {
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) != 0) return;
+  char* list[] = {host};
+  XTextProperty text{};
+  if (!XStringListToTextProperty(list, 1, &text)) return;
+  XSetWMClientMachine(display, window, &text);
+  XFree(text.value);
+}
+
+}  // namespace
+
+void setIdentity(Display* display, ::Window window, const Atoms& atoms) {
+  char name[] = "tessaril";
+  char className[] = "Tessaril";
+  XClassHint classHint{name, className};
+  XSetClassHint(display, window, &classHint);
+
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = True;
+  hints.initial_state = NormalState;
+  XSetWMHints(display, window, &hints);
+
+  Atom protocols[] = {atoms.wmDeleteWindow};
+  XSetWMProtocols(display, window, protocols, 1);
+
+  // _NET_WM_PID only means something together with the machine it runs on.
+  const long pid = getpid();
+  setCardinals(display, window, atoms.netWmPid, XA_CARDINAL, &pid, 1);
+  setClientMachine(display, window);
+
+  // The Motif hints every current window manager still reads: flags say
+  // "decorations given", and the decorations are none.
+  constexpr std::array<long, 5> kNoDecorations{2, 0, 0, 0, 0};
+  setCardinals(display, window, atoms.motifWmHints, atoms.motifWmHints, kNoDecorations.data(),
+               kNoDecorations.size());
+}
+
+void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8) {
+  XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  // WM_NAME is for window managers that predate UTF-8 titles; Xlib picks
+  // Latin-1 or compound text, whichever holds the title.
+  char* list[] = {const_cast<char*>(utf8.c_str())};
+  XTextProperty text{};
+  if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &text) < Success) return;
+  XSetWMName(display, window, &text);
+  XSetWMIconName(display, window, &text);
+  XFree(text.value);
+}
+
+void setPlacement(Display* display, ::Window window, const PixelRect& bounds) {
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize;
+  hints.x = bounds.x;
+  hints.y = bounds.y;
+  hints.width = hints.min_width = hints.max_width = bounds.width;
+  hints.height = hints.min_height = hints.max_height = bounds.height;
+  XSetWMNormalHints(display, window, &hints);
+}
+
+}  // namespace gui::platform::x11

@@ -1,0 +1,25 @@
+// The properties that tell a window manager what the overlay is: who owns it,
+// that it wants no frame, where it must stand and that it takes close
+// requests instead of being killed.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "framework/core/geometry.h"
+#include "framework/platform/x11/atoms.h"
+
+namespace gui::platform::x11 {
+
+// Class, process, machine, protocols, input hint and no decorations.
+void setIdentity(Display* display, ::Window window, const Atoms& atoms);
+
+void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8);
+
+// Position and size as the user's choice, and a fixed size, so that placing
+// and tiling window managers leave the window where the program put it.
+// `bounds` is in root window coordinates.
+void setPlacement(Display* display, ::Window window, const PixelRect& bounds);
+
+}  // namespace gui::platform::x11

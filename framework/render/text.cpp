@@ -1,0 +1,101 @@
+#include "framework/render/text.h"
+
+#include <cmath>
+
+#include "framework/render/pixel_ops.h"
+
+namespace gui::render {
+namespace {
+
+float alignOffset(TTextAlign align, float room) {
+  switch (align) {
+    case TTextAlign::Leading:
+      return 0;
+    case TTextAlign::Center:
+      return room / 2;
+    case TTextAlign::Trailing:
+      return room;
+  }
+  return 0;
+}
+
+void wrapParagraph(platform::FontFace& face, std::u32string_view paragraph, float maxWidth,
+                   std::vector<std::u32string>& lines) {
+  std::u32string line;
+  size_t i = 0;
+  while (i < paragraph.size()) {
+    size_t end = paragraph.find(U' ', i);
+    if (end == std::u32string_view::npos)
+      end = paragraph.size();
+    const std::u32string_view word = paragraph.substr(i, end - i);
+    std::u32string candidate =
+        line.empty() ? std::u32string(word) : line + U' ' + std::u32string(word);
+    if (!line.empty() && measureLine(face, candidate) > maxWidth) {
+      lines.push_back(std::move(line));
+      line = std::u32string(word);
+    } else {
+      line = std::move(candidate);
+    }
+    i = end + 1;
+  }
+  lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+float measureLine(platform::FontFace& face, std::u32string_view line) {
+  float width = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    width += face.glyph(line[i]).advance;
+    if (i + 1 < line.size())
+      width += face.kerning(line[i], line[i + 1]);
+  }
+  return width;
+}
+
+std::vector<std::u32string> breakLines(platform::FontFace& face, std::u32string_view text,
+                                       float maxWidth, bool wordWrap) {
+  std::vector<std::u32string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find(U'\n', start);
+    const std::u32string_view paragraph = text.substr(
+        start, end == std::u32string_view::npos ? std::u32string_view::npos : end - start);
+    if (wordWrap) {
+      wrapParagraph(face, paragraph, maxWidth, lines);
+    } else {
+      lines.emplace_back(paragraph);
+    }
+    if (end == std::u32string_view::npos)
+      break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+void drawText(Canvas& canvas, platform::FontFace& face, std::u32string_view text, const TRectF& box,
+              const TextStyle& style) {
+  const platform::FontMetrics m = face.metrics();
+  const std::vector<std::u32string> lines = breakLines(face, text, box.Width(), style.wordWrap);
+  const float blockHeight = m.lineHeight * lines.size();
+  float top = box.Top + alignOffset(style.vertical, box.Height() - blockHeight);
+  const uint32_t color = premultiply(style.color, style.opacity);
+  const PixelRect bounds{int(std::floor(box.Left)), int(std::floor(box.Top)),
+                         int(std::ceil(box.Right) - std::floor(box.Left)),
+                         int(std::ceil(box.Bottom) - std::floor(box.Top))};
+  for (const std::u32string& line : lines) {
+    float pen = box.Left + alignOffset(style.horizontal, box.Width() - measureLine(face, line));
+    const int baseline = int(std::lround(top + m.ascent));
+    for (size_t i = 0; i < line.size(); ++i) {
+      const platform::Glyph& g = face.glyph(line[i]);
+      canvas.drawMask(g.coverage.data(), g.width, g.height, int(std::lround(pen)) + g.left,
+                      baseline - g.top, color, bounds);
+      pen += g.advance;
+      if (i + 1 < line.size())
+        pen += face.kerning(line[i], line[i + 1]);
+    }
+    top += m.lineHeight;
+  }
+}
+
+}  // namespace gui::render

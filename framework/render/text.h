@@ -1,0 +1,37 @@
+// Lays text out in a box and draws it: greedy word wrap at spaces, leading,
+// centred or trailing alignment on both axes, glyphs snapped to whole pixels
+// so small bold captions stay crisp.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/geometry.h"
+#include "framework/core/types.h"
+#include "framework/platform/services.h"
+#include "framework/render/canvas.h"
+
+namespace gui::render {
+
+struct TextStyle {
+  TTextAlign horizontal = TTextAlign::Leading;
+  TTextAlign vertical = TTextAlign::Center;
+  bool wordWrap = false;
+  TAlphaColor color = claBlack;
+  float opacity = 1;
+};
+
+// Width in pixels of one line, with kerning.
+float measureLine(platform::FontFace& face, std::u32string_view line);
+
+// Splits at line feeds and, with word wrap, before words that would pass
+// `maxWidth`. A single word wider than the box stays on its own line.
+std::vector<std::u32string> breakLines(platform::FontFace& face, std::u32string_view text,
+                                       float maxWidth, bool wordWrap);
+
+// `box` is in device pixels; nothing is drawn outside it.
+void drawText(Canvas& canvas, platform::FontFace& face, std::u32string_view text, const TRectF& box,
+              const TextStyle& style);
+
+}  // namespace gui::render

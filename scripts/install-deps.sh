@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, runs and tests with.
+# Usage: scripts/install-deps.sh [linux|windows|all]   (default: all)
+set -euo pipefail
+
+what=${1:-all}
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+linux_packages=(
+  # build
+  cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev googletest
+  libx11-dev libxrandr-dev libxext-dev libxrender-dev
+  libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+  # run
+  fontconfig fonts-dejavu-core
+  # end-to-end tests and the run script on a machine without a display
+  xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
+  python3 procps
+)
+windows_packages=(
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools googletest python3-pefile
+  wine wine32 xvfb xcompmgr x11-xserver-utils xdotool imagemagick python3
+)
+
+packages=()
+case "$what" in
+  linux) packages=("${linux_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  all) packages=("${linux_packages[@]}" "${windows_packages[@]}") ;;
+  *) echo "usage: $0 [linux|windows|all]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+export DEBIAN_FRONTEND=noninteractive
+if [ "$what" != linux ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  # wine32 is an i386 package.
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,25 @@
+// Brings the framework up on a headless screen for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/core/framework.h"
+#include "framework/platform/headless/headless_backend.h"
+
+namespace testing_support {
+
+class HeadlessFixture {
+ public:
+  explicit HeadlessFixture(int width = 1920, int height = 1080, double scale = 1.0)
+      : backend_(width, height, scale), framework_(backend_) {}
+
+  gui::platform::HeadlessBackend& backend() { return backend_; }
+
+ private:
+  gui::platform::HeadlessBackend backend_;
+  gui::Framework framework_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,124 @@
+// The program from entry to exit on the headless backend: "X" ends it with
+// exit code 0, the platform's close takes the same path, nothing else does.
+#include <gtest/gtest.h>
+
+#include "app/Tessaril.h"
+#include "framework/core/application.h"
+#include "framework/core/framework.h"
+#include "tests/support/headless_fixture.h"
+#include "ui/ULoading.h"
+
+using namespace gui;
+
+namespace {
+
+// RunProgram takes a plain function, so the test's backend is reached
+// through this while one test runs.
+platform::HeadlessBackend* g_backend = nullptr;
+
+struct BorrowedBackend : platform::Backend {
+  platform::ScreenMetrics screen() override { return g_backend->screen(); }
+  std::unique_ptr<platform::NativeWindow> createWindow(platform::WindowListener& l) override {
+    return g_backend->createWindow(l);
+  }
+  double now() override { return g_backend->now(); }
+  void waitEvents(double timeout) override { g_backend->waitEvents(timeout); }
+  void reportError(const std::string& message) override { g_backend->reportError(message); }
+};
+
+class Program : public testing::Test {
+ protected:
+  Program() : backend(1920, 1080, 1.0) { g_backend = &backend; }
+  ~Program() override { g_backend = nullptr; }
+
+  int run() {
+    return RunProgram(
+        []() -> std::unique_ptr<platform::Backend> { return std::make_unique<BorrowedBackend>(); },
+        Tessaril);
+  }
+  // Schedules a step `dt` seconds after the previous one.
+  void then(double dt, std::function<void()> step) {
+    when += dt;
+    backend.at(when, std::move(step));
+  }
+
+  platform::HeadlessBackend backend;
+  double when = backend.now();
+};
+
+// The centre of the "X" button on a 1920-wide window at scale 1.
+constexpr double kButtonX = 1881 + 15.5, kButtonY = 8 + 11;
+
+TEST_F(Program, PressingXEndsTheProgramWithExitCode0) {
+  then(0.5, [&] { backend.click(kButtonX, kButtonY); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(backend.errors().empty());
+}
+
+TEST_F(Program, FrmLoadingIsTheMainWindowOnceRunHasCreatedIt) {
+  testing_support::HeadlessFixture fx;
+  FrmLoading = nullptr;
+  Application->CreateForm(FrmLoading);
+  EXPECT_EQ(FrmLoading, nullptr);  // only recorded
+  fx.backend().at(fx.backend().now() + 0.1, [] {
+    EXPECT_NE(FrmLoading, nullptr);
+    EXPECT_EQ(Application->MainForm(), FrmLoading);
+    EXPECT_EQ(FrmLoading->Owner(), Application);
+    Application->Terminate();
+  });
+  Application->Run();
+}
+
+TEST_F(Program, ClicksElsewhereDoNothing) {
+  const std::pair<double, double> elsewhere[] = {{10, 10},   {960, 400}, {960, 620},  {1880, 19},
+                                                 {1913, 19}, {1896, 31}, {1000, 1029}};
+  for (const auto& [x, y] : elsewhere) {
+    then(0.1, [&, x = x, y = y] { backend.click(x, y); });
+  }
+  bool stillRunning = false;
+  then(0.1, [&] { stillRunning = !Application->Terminated(); });
+  then(0.1, [&] { backend.click(kButtonX, kButtonY); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(stillRunning);
+}
+
+TEST_F(Program, PressOnXAndReleaseElsewhereIsNoClick) {
+  bool stillRunning = false;
+  then(0.1, [&] {
+    backend.window()->listener().onMouseDown(kButtonX, kButtonY);
+    backend.window()->listener().onMouseUp(500, 500);
+  });
+  then(0.1, [&] { stillRunning = !Application->Terminated(); });
+  then(0.1, [&] { backend.click(kButtonX, kButtonY); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(stillRunning);
+}
+
+TEST_F(Program, ThePlatformsCloseRequestTakesTheSamePath) {
+  then(0.2, [&] { backend.window()->listener().onCloseRequest(); });
+  EXPECT_EQ(run(), 0);
+}
+
+TEST_F(Program, AThrowingHandlerIsReportedAndTheLoopGoesOn) {
+  then(0.1, [&] {
+    FrmLoading->btnfechar->OnClick = [](TObject*) { throw std::runtime_error("handler failed"); };
+    backend.click(kButtonX, kButtonY);
+  });
+  bool stillRunning = false;
+  then(0.1, [&] { stillRunning = !Application->Terminated(); });
+  then(0.1, [&] { backend.window()->listener().onCloseRequest(); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(stillRunning);
+  EXPECT_EQ(backend.errors(), std::vector<std::string>{"handler failed"});
+}
+
+TEST_F(Program, AFailureOfThePlatformEndsWithExitCode1) {
+  const int code = RunProgram(
+      []() -> std::unique_ptr<platform::Backend> {
+        throw PlatformError("cannot open display \":99\"");
+      },
+      Tessaril);
+  EXPECT_EQ(code, 1);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+"""What the composited screen shows: the desktop dimmed to 30 % under the
+window, untouched below it, the white caption, the light "X" button in the
+top-right corner and the logo fading in."""
+
+import time
+import unittest
+
+import xsession
+from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+
+TOLERANCE = 2  # per channel, for the compositor's rounding
+GRID = 23      # pixels between the dimmed-area samples
+
+# screen, Xft.dpi, window as the placement gives it
+CASES = [
+    ((1920, 1080), 96, Box(0, 0, 1920, 1030)),
+    ((2560, 1440), 144, Box(0, 0, 2559, 1365)),
+]
+
+
+def near(colour, wanted):
+    return all(abs(a - b) <= TOLERANCE for a, b in zip(colour, wanted))
+
+
+def is_white(colour):
+    return min(colour) >= 235
+
+
+def is_light(colour):
+    return min(colour) >= 170
+
+
+def logo_presence(shot, layout):
+    """How far the logo's box is from the bare dimmed colour, on average."""
+    dim = expected_dim(ROOT_COLOUR)
+    total = count = 0
+    for _, _, colour in shot.pixels(layout.logo.inset(2), step=3):
+        total += sum(abs(a - b) for a, b in zip(colour, dim))
+        count += 1
+    return total / count
+
+
+class Appearance(unittest.TestCase):
+    def test_composited_overlay(self):
+        for screen, dpi, window in CASES:
+            with self.subTest(screen=screen, dpi=dpi):
+                with XSession(*screen, dpi=dpi) as session:
+                    program = session.start_program()
+                    program.window()
+                    layout = OverlayLayout(window, dpi / 96)
+                    dim = expected_dim(ROOT_COLOUR)
+                    probe = (window.x + window.w // 4, window.y + 4)
+                    xsession.wait_for("the first frame on screen",
+                                      lambda: near(session.screenshot().pixel(*probe), dim))
+                    name = f"overlay-{screen[0]}x{screen[1]}-{dpi}"
+                    shots = []
+                    for i in range(3):
+                        shots.append(session.screenshot(keep_as=f"{name}-{i}.png"))
+                        time.sleep(0.3)
+                    self.check_dimmed(shots[0], layout)
+                    self.check_uncovered_bottom(shots[0], window, screen)
+                    self.check_caption(shots[0], layout)
+                    self.check_button(shots[0], layout)
+                    self.check_fade(shots, layout)
+                    self.assertIsNone(program.process.poll(), program.error_output())
+
+    def check_dimmed(self, shot, layout):
+        dim = expected_dim(ROOT_COLOUR)
+        margin = round(6 * layout.scale)
+        controls = [layout.layout.inset(-margin), layout.button.inset(-margin)]
+        wrong = [(x, y, colour) for x, y, colour in shot.pixels(layout.window, step=GRID)
+                 if not any(c.contains(x, y) for c in controls) and not near(colour, dim)]
+        self.assertEqual(wrong[:5], [], f"not the root colour dimmed to {dim}")
+
+    def check_uncovered_bottom(self, shot, window, screen):
+        for y in range(window.y + window.h, screen[1]):
+            self.assertTrue(shot.row_is(y, 0, screen[0], ROOT_COLOUR),
+                            f"row {y} below the window is not the bare root colour")
+
+    def check_caption(self, shot, layout):
+        white = [p for p in shot.pixels(layout.caption) if is_white(p[2])]
+        self.assertGreater(len(white), layout.caption.w, f"no white caption in {layout.caption}")
+
+    def check_button(self, shot, layout):
+        button, dim = layout.button, expected_dim(ROOT_COLOUR)
+        face = list(shot.pixels(button.inset(round(3 * layout.scale))))
+        light = [p for p in face if is_light(p[2])]
+        self.assertGreater(len(light), len(face) * 0.6, f"no light button face in {button}")
+        # Just outside each edge's middle the dimmed desktop shows again.
+        mid_x, mid_y = button.x + button.w // 2, button.y + button.h // 2
+        outside = [(button.x - 3, mid_y), (button.x + button.w + 2, mid_y),
+                   (mid_x, button.y - 3), (mid_x, button.y + button.h + 2)]
+        for x, y in outside:
+            self.assertTrue(near(shot.pixel(x, y), dim), f"({x}, {y}) next to {button} "
+                            f"is {shot.pixel(x, y)}, not the dimmed root")
+
+    def check_fade(self, shots, layout):
+        # 0.3 s apart within a 2 s cycle: at most one pair straddles the
+        # restart, so the other shows the logo becoming more opaque.
+        presence = [logo_presence(shot, layout) for shot in shots]
+        rising = [b > a + 1 for a, b in zip(presence, presence[1:])]
+        self.assertTrue(any(rising), f"the logo does not fade in: {presence}")
+
+
+if __name__ == "__main__":
+    xsession.main()

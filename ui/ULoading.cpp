@@ -1,0 +1,47 @@
+#include "ui/ULoading.h"
+
+#include <cmath>
+
+#include "framework/composition/form_class.h"
+#include "framework/core/screen.h"
+
+using namespace gui;
+
+TFrmLoading* FrmLoading = nullptr;
+
+namespace {
+
+const FormClass& LoadingClass() {
+  using F = TFrmLoading;
+  static const FormClass cls{
+      "TFrmLoading",
+      "ULoading.form",
+      {PublishMember("btnfechar", &F::btnfechar), PublishMember("Layout1", &F::Layout1),
+       PublishMember("imglogosolucao", &F::imglogosolucao),
+       PublishMember("FloatAnimation1", &F::FloatAnimation1), PublishMember("Label1", &F::Label1),
+       PublishMember("Rectangle1", &F::Rectangle1)},
+      {PublishHandler("btnfecharClick", &F::btnfecharClick),
+       PublishHandler("FormShow", &F::FormShow)}};
+  return cls;
+}
+
+}  // namespace
+
+TFrmLoading::TFrmLoading(TComponent* AOwner) : TForm(AOwner) {
+  LoadComposition(*this, LoadingClass());
+}
+
+void TFrmLoading::btnfecharClick(TObject*) {
+  Close();
+}
+
+// Covers the primary display but for its bottom 50 units, then fades the logo
+// in and lets the desktop show through the dimming layer.
+void TFrmLoading::FormShow(TObject*) {
+  FrmLoading->SetTop(0);
+  FrmLoading->SetLeft(0);
+  FrmLoading->SetWidth(int(std::trunc(Screen->Width())));
+  FrmLoading->SetHeight(int(std::trunc(Screen->Height())) - 50);
+  FloatAnimation1->Start();
+  FrmLoading->SetTransparency(true);
+}

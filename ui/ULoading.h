@@ -1,0 +1,28 @@
+// The please-wait overlay: the program's only window.
+#pragma once
+
+#include "framework/controls/button.h"
+#include "framework/controls/image.h"
+#include "framework/controls/label.h"
+#include "framework/controls/layout.h"
+#include "framework/controls/shapes.h"
+#include "framework/core/animation.h"
+#include "framework/core/form.h"
+
+class TFrmLoading : public gui::TForm {
+ public:
+  // Builds the window from its stored composition, hidden.
+  explicit TFrmLoading(gui::TComponent* AOwner);
+
+  gui::TButton* btnfechar = nullptr;
+  gui::TLayout* Layout1 = nullptr;
+  gui::TImage* imglogosolucao = nullptr;
+  gui::TFloatAnimation* FloatAnimation1 = nullptr;
+  gui::TLabel* Label1 = nullptr;
+  gui::TRectangle* Rectangle1 = nullptr;
+
+  void btnfecharClick(gui::TObject* Sender);
+  void FormShow(gui::TObject* Sender);
+};
+
+extern TFrmLoading* FrmLoading;
