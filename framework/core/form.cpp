@@ -3,8 +3,10 @@
 #include "framework/core/application.h"
 #include "framework/core/control.h"
 #include "framework/core/events.h"
+#include "framework/core/resources.h"
 #include "framework/render/canvas.h"
 #include "framework/render/pixel_ops.h"
+#include "framework/render/scaled_image.h"
 
 namespace gui {
 
@@ -64,10 +66,19 @@ void TCommonCustomForm::Show() {
     window_->setCaption(caption_);
     window_->setBounds(DeviceBounds());
     window_->setTransparent(transparency_);
+    SetWindowIcon();
   }
   window_->setVisible(true);
   InvalidateRect({0, 0, float(width_), float(height_)});
   RaiseEvent(OnShow, this);
+}
+
+// The program's icon is the embedded "icon.png", when there is one.
+void TCommonCustomForm::SetWindowIcon() {
+  constexpr int kIconSize = 64;
+  if (const auto png = FindResource("icon.png")) {
+    window_->setIcon(render::decodeScaled(*png, kIconSize, kIconSize));
+  }
 }
 
 void TCommonCustomForm::Hide() {

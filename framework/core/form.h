@@ -82,6 +82,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
   PixelRect DeviceBounds() const;
+  void SetWindowIcon();
   void ApplyBoundsToWindow();
 
   int left_ = 0, top_ = 0, width_ = 640, height_ = 480;

@@ -50,6 +50,9 @@ class NativeWindow {
   virtual void setTransparent(bool transparent) = 0;
   // Shows `frame` (the window's whole size) where `dirty` says it changed.
   virtual void present(const Bitmap& frame, const PixelRect& dirty) = 0;
+  // The window's icon, premultiplied, for platforms that take it as pixels
+  // from the program; where the executable carries its icon, this is unused.
+  virtual void setIcon(const Bitmap&) {}
 };
 
 class Backend {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Tessaril.h"
+#include "framework/composition/form_class.h"
 #include "framework/core/application.h"
 #include "framework/core/framework.h"
 #include "tests/support/headless_fixture.h"
@@ -110,6 +111,29 @@ TEST_F(Program, AThrowingHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(stillRunning);
   EXPECT_EQ(backend.errors(), std::vector<std::string>{"handler failed"});
+}
+
+// A window whose composition is broken: loading it fails in Run.
+class TBrokenForm : public TForm {
+ public:
+  explicit TBrokenForm(TComponent* owner) : TForm(owner) {
+    static const FormClass cls{"TBrokenForm", "", {}, {}};
+    LoadComposition(*this, cls, "TBrokenForm F {\n  Caption: 12\n}\n", "broken.form");
+  }
+};
+TBrokenForm* BrokenForm = nullptr;
+
+TEST_F(Program, ABrokenCompositionIsReportedAndNothingIsShown) {
+  const int code = RunProgram(
+      []() -> std::unique_ptr<platform::Backend> { return std::make_unique<BorrowedBackend>(); },
+      [] {
+        Application->CreateForm(BrokenForm);
+        Application->Run();
+      });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(backend.window(), nullptr);
+  EXPECT_EQ(backend.errors(),
+            std::vector<std::string>{"broken.form:2:12: Caption: expected a string, got a number"});
 }
 
 TEST_F(Program, AFailureOfThePlatformEndsWithExitCode1) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/application.h"
+#include "framework/core/resources.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
 
@@ -68,6 +69,13 @@ TEST(Show, MovesAndSizesThenStartsTheFadeThenTurnsTransparent) {
   ASSERT_GE(calls.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
   EXPECT_TRUE(fadingWhenTransparent);
+  // Where the program embeds its window icon, the window has it.
+  if (FindResource("icon.png")) {
+    const Bitmap& icon = fx.backend().window()->icon();
+    EXPECT_EQ(icon.width(), 64);
+    EXPECT_EQ(alphaOf(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(alphaOf(icon.pixel(32, 12)), 255);
+  }
 }
 
 }  // namespace

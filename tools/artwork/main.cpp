@@ -1,6 +1,6 @@
-// Renders the program's logo and its icon from one vector design. The outputs are committed;
+// Renders the program's logo and its icons from one vector design. The outputs are committed;
 // rerun this after changing the design:
-//   make-artwork assets/logo.png app/Tessaril.ico
+//   make-artwork assets/logo.png app/Tessaril.ico assets/icon.png
 
 #include <cerrno>
 #include <cmath>
@@ -28,6 +28,7 @@ double iconMargin(int size) {
 }
 
 constexpr int kSmallSizes[] = {64, 48, 32, 24, 16};
+constexpr int kWindowIcon = 64;
 
 IconImage dib(int size, int bitCount) {
   const Image image = render(emblem(), size, size, iconMargin(size));
@@ -63,13 +64,16 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make-artwork <out-logo.png> <out-icon.ico>\n";
+  if (argc != 4) {
+    std::cerr << "usage: make-artwork <out-logo.png> <out-icon.ico> <out-window-icon.png>\n";
     return 2;
   }
   try {
     writeFile(argv[1], encodePng(render(emblem(), kLogoWidth, kLogoHeight, kLogoMargin)));
     writeFile(argv[2], encodeIco(iconImages()));
+    // The window icon on Linux desktops, which take it as pixels from the program.
+    writeFile(argv[3],
+              encodePng(render(emblem(), kWindowIcon, kWindowIcon, iconMargin(kWindowIcon))));
   } catch (const std::exception& error) {
     std::cerr << "make-artwork: " << error.what() << "\n";
     return 1;

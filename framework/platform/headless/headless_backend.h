@@ -24,7 +24,9 @@ class HeadlessWindow : public NativeWindow {
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
   void present(const Bitmap& frame, const PixelRect& dirty) override;
+  void setIcon(const Bitmap& icon) override { icon_ = icon; }
 
+  const Bitmap& icon() const { return icon_; }
   WindowListener& listener() { return listener_; }
   const std::string& caption() const { return caption_; }
   const PixelRect& bounds() const { return bounds_; }
@@ -50,6 +52,7 @@ class HeadlessWindow : public NativeWindow {
   bool visible_ = false;
   bool transparent_ = false;
   Bitmap screen_;
+  Bitmap icon_;
   std::vector<PixelRect> presents_;
   std::vector<std::string> calls_;
 };
