@@ -93,6 +93,29 @@ TEST_P(Overlay, ButtonSitsEightUnitsFromTheTopAndRightEdges) {
   EXPECT_NEAR((glyph.y0 + glyph.y1) / 2.0, button.y + button.height / 2.0, 1.5);
 }
 
+TEST_P(Overlay, ButtonShowsHoverAndPressedStates) {
+  const double s = GetParam();
+  const double x = 1896 * s, y = 19 * s;          // the button's centre
+  const PixelRect face = device(1883, 10, 4, 4);  // inside the border, clear of the "X"
+  std::vector<uint32_t> looks;
+  auto window = [&]() -> platform::HeadlessWindow& { return *fx.backend().window(); };
+  auto look = [&] { looks.push_back(window().screen().pixel(face.x, face.y)); };
+  const double t = fx.backend().now();
+  fx.backend().at(t + 0.1, look);
+  fx.backend().at(t + 0.2, [&] { window().listener().onMouseMove(x, y); });
+  fx.backend().at(t + 0.3, look);
+  fx.backend().at(t + 0.4, [&] { window().listener().onMouseDown(x, y); });
+  fx.backend().at(t + 0.5, look);
+  fx.backend().at(t + 0.6, [&] { window().listener().onMouseLeave(); });
+  fx.backend().at(t + 0.7, look);
+  showFor(0.8);
+  ASSERT_EQ(looks.size(), 4u);
+  EXPECT_EQ(looks[0], 0xFFE1E1E1u);  // normal
+  EXPECT_EQ(looks[1], 0xFFE5F1FBu);  // mouse over it
+  EXPECT_EQ(looks[2], 0xFFCCE4F7u);  // held down
+  EXPECT_EQ(looks[3], 0xFFCCE4F7u);  // still held, though the mouse left
+}
+
 TEST_P(Overlay, CaptionIsWhiteAndLeftAlignedInItsBox) {
   const Bitmap& screen = showFor(0.1);
   const PixelRect box = device(908.5f, 622.5f, 120, 17);
