@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
@@ -33,6 +34,9 @@ class Canvas {
   Bitmap& target_;
   double scale_;
   PixelRect clip_;
+  // Set while the whole clipped area holds this one value: a fill covering
+  // it then costs one store a pixel instead of a blend.
+  std::optional<uint32_t> uniform_;
 };
 
 }  // namespace gui::render

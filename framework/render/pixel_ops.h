@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/core/bitmap.h"
 #include "framework/core/types.h"
@@ -21,6 +22,31 @@ inline uint32_t scalePixel(uint32_t p, uint32_t f) {
 // Source over destination, both premultiplied.
 inline uint32_t over(uint32_t dst, uint32_t src) {
   return src + scalePixel(dst, 255 - alphaOf(src));
+}
+
+// Draws `n` premultiplied pixels, each scaled by factor / 255, over `out`.
+// Four pixels go at a time as sixteen 16-bit lanes (SSE2 or NEON, as the
+// target has), since this loop is what an animation frame costs.
+inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor) {
+  using Bytes = uint8_t __attribute__((vector_size(16)));
+  using Lanes = uint16_t __attribute__((vector_size(32)));
+  const uint16_t f = uint16_t(factor);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Bytes src, dst;
+    std::memcpy(&src, in + i, sizeof src);
+    std::memcpy(&dst, out + i, sizeof dst);
+    // x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for x up to 255 * 255.
+    Lanes s = __builtin_convertvector(src, Lanes) * f + 128;
+    s = (s + (s >> 8)) >> 8;
+    const Lanes a =
+        __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    Lanes d = __builtin_convertvector(dst, Lanes) * (255 - a) + 128;
+    d = s + ((d + (d >> 8)) >> 8);
+    dst = __builtin_convertvector(d, Bytes);
+    std::memcpy(out + i, &dst, sizeof dst);
+  }
+  for (; i < n; ++i) out[i] = over(out[i], scalePixel(in[i], factor));
 }
 
 // An opacity of 0..1 as an 8-bit factor. The product is taken in single

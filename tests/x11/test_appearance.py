@@ -47,22 +47,34 @@ class Appearance(unittest.TestCase):
                 with XSession(*screen, dpi=dpi) as session:
                     program = session.start_program()
                     program.window()
-                    layout = OverlayLayout(window, dpi / 96)
-                    dim = expected_dim(ROOT_COLOUR)
-                    probe = (window.x + window.w // 4, window.y + 4)
-                    xsession.wait_for("the first frame on screen",
-                                      lambda: near(session.screenshot().pixel(*probe), dim))
-                    name = f"overlay-{screen[0]}x{screen[1]}-{dpi}"
-                    shots = []
-                    for i in range(3):
-                        shots.append(session.screenshot(keep_as=f"{name}-{i}.png"))
-                        time.sleep(0.3)
-                    self.check_dimmed(shots[0], layout)
-                    self.check_uncovered_bottom(shots[0], window, screen)
-                    self.check_caption(shots[0], layout)
-                    self.check_button(shots[0], layout)
-                    self.check_fade(shots, layout)
+                    self.check_overlay(session, screen, dpi, window)
                     self.assertIsNone(program.process.poll(), program.error_output())
+
+    def check_overlay(self, session, screen, dpi, window):
+        """Waits for the first frame, then checks three screenshots taken
+        0.3 s apart (kept as overlay-WxH-DPI-N.png)."""
+        layout = OverlayLayout(window, dpi / 96)
+        self.wait_for_first_frame(session, window)
+        name = f"overlay-{screen[0]}x{screen[1]}-{dpi}"
+        shots = []
+        for i in range(3):
+            shots.append(session.screenshot(keep_as=f"{name}-{i}.png"))
+            time.sleep(0.3)
+        self.check_dimmed(shots[0], layout)
+        self.check_uncovered_bottom(shots[0], window, screen)
+        self.check_caption(shots[0], layout)
+        self.check_button(shots[0], layout)
+        self.check_fade(shots, layout)
+
+    @staticmethod
+    def wait_for_first_frame(session, window):
+        dim = expected_dim(ROOT_COLOUR)
+        probe = (window.x + window.w // 4, window.y + 4)
+        pixel = xsession.RootPixels(session.name)
+        try:
+            xsession.wait_for("the first frame on screen", lambda: near(pixel(*probe), dim))
+        finally:
+            pixel.close()
 
     def check_dimmed(self, shot, layout):
         dim = expected_dim(ROOT_COLOUR)

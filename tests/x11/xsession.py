@@ -10,6 +10,7 @@ bounded and says what it was waiting for when it gives up.
 import ctypes
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -26,12 +27,12 @@ LAYOUT_SIZE = (353, 297)
 LOGO_IN_LAYOUT = (76.5, 48.5, 200, 200)
 CAPTION_IN_LAYOUT = (125, 256, 120, 17)
 BUTTON_FROM_TOP_RIGHT = (39, 8, 31, 22)  # left edge from the right, top, size
-UNCOVERED_BOTTOM = 50
 
 STARTUP_TIMEOUT = 15
 EXIT_TIMEOUT = 10
 
 PROGRAM = None  # the executable under test, from the command line
+ARTIFACTS = os.path.join(os.getcwd(), "x11-artifacts")  # screenshots worth a look
 
 
 class TimedOut(AssertionError):
@@ -160,6 +161,9 @@ class _Xlib:
         self._sig(lib.XClearWindow, i, vp, ul)
         self._sig(lib.XChangeProperty, i, vp, ul, ul, ul, i, i, vp, i)
         self._sig(lib.XSetCloseDownMode, i, vp, i)
+        self._sig(lib.XGetImage, vp, vp, ul, i, i, ui, ui, ul, i)
+        self._sig(lib.XGetPixel, ul, vp, i, i)
+        self._sig(lib.XDestroyImage, i, vp)
         self.lib = lib
 
     @staticmethod
@@ -211,14 +215,49 @@ def compositor_running(display_name):
         x.XCloseDisplay(display)
 
 
+LIBC = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    # Even a harness killed outright (a CTest timeout) leaves no X server
+    # behind: the kernel ends each child when the harness goes.
+    LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def start(command, stderr=subprocess.DEVNULL, **options):
+    return subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=stderr, preexec_fn=_die_with_parent, **options)
+
+
+class RootPixels:
+    """Reads single pixels of the composited screen, one round trip each: fast
+    enough to watch for the first frame without a full screenshot."""
+
+    def __init__(self, display_name):
+        self.display = XLIB.open(display_name)
+        self.root = XLIB.lib.XRootWindow(self.display, XLIB.lib.XDefaultScreen(self.display))
+
+    def __call__(self, x, y):
+        x11 = XLIB.lib
+        image = x11.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise RuntimeError(f"cannot read the root pixel at ({x}, {y})")
+        value = x11.XGetPixel(image, 0, 0)
+        x11.XDestroyImage(image)
+        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+    def close(self):
+        XLIB.lib.XCloseDisplay(self.display)
+
+
 class Program:
     """The overlay, running in a session."""
 
     def __init__(self, session, args, env):
         self.session = session
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([PROGRAM, *args], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.process = start([PROGRAM, *args], env=env, stderr=self.stderr)
 
     def wait(self, timeout=EXIT_TIMEOUT):
         try:
@@ -266,6 +305,7 @@ class XSession:
         self.processes = []
         self.programs = []
         self.server = None
+        self.compositor_process = None
         self.name = None
 
     def __enter__(self):
@@ -292,10 +332,9 @@ class XSession:
         # leaves.
         read_end, write_end = os.pipe()
         width, height = self.size
-        self.server = subprocess.Popen(
+        self.server = start(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", f"{width}x{height}x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "-screen", "0", f"{width}x{height}x24"], pass_fds=(write_end,))
         os.close(write_end)
         self.processes.append(self.server)
         self.name = ":" + self._read_display_number(read_end)
@@ -308,7 +347,7 @@ class XSession:
         if self.window_manager:
             self._start_window_manager()
         if self.compositor:
-            self.spawn("xcompmgr")
+            self.compositor_process = self.spawn("xcompmgr")
             wait_for("xcompmgr to take the compositor selection",
                      lambda: compositor_running(self.name))
 
@@ -317,11 +356,12 @@ class XSession:
         text = b""
         with os.fdopen(fd, "rb", buffering=0) as pipe:
             while not text.endswith(b"\n"):
-                if time.monotonic() > deadline or self.server.poll() is not None:
-                    raise TimedOut("Xvfb did not start")
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not select.select([pipe], [], [], remaining)[0]:
+                    raise TimedOut(f"Xvfb gave no display number within {STARTUP_TIMEOUT} s")
                 chunk = pipe.read(16)
                 if not chunk:
-                    raise TimedOut("Xvfb closed its display pipe without a number")
+                    raise TimedOut("Xvfb ended without giving a display number")
                 text += chunk
         return text.decode().strip()
 
@@ -332,8 +372,7 @@ class XSession:
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
 
     def spawn(self, *command):
-        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = start(command, env=self.env)
         self.processes.append(process)
         return process
 
@@ -394,14 +433,12 @@ class XSession:
                     process.wait()
 
 
-ARTIFACTS = os.path.join(os.getcwd(), "x11-artifacts")
 
-
-def main():
+def main(what="PATH-TO-TESSARIL"):
     """Runs the calling script's tests on the executable named first on the
-    command line."""
+    command line, which becomes PROGRAM."""
     global PROGRAM
     if len(sys.argv) < 2:
-        sys.exit(f"usage: {sys.argv[0]} PATH-TO-TESSARIL [unittest options]")
+        sys.exit(f"usage: {sys.argv[0]} {what} [unittest options]")
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     unittest.main(module="__main__", verbosity=2)

@@ -1,5 +1,7 @@
 #include "framework/platform/headless/headless_backend.h"
 
+#include <algorithm>
+
 #include "framework/core/errors.h"
 
 namespace gui::platform {
@@ -40,7 +42,7 @@ void HeadlessWindow::present(const Bitmap& frame, const PixelRect& dirty) {
   }
   const PixelRect area = intersect(dirty, frame.bounds());
   for (int y = area.y; y < area.bottom(); ++y) {
-    for (int x = area.x; x < area.right(); ++x) screen_.row(y)[x] = frame.row(y)[x];
+    std::copy_n(frame.row(y) + area.x, area.width, screen_.row(y) + area.x);
   }
   presents_.push_back(area);
 }

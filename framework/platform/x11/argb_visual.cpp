@@ -23,14 +23,17 @@ Visual* findArgbVisual(Display* display, int screen) {
   wanted.depth = 32;
   wanted.c_class = TrueColor;
   int count = 0;
-  XVisualInfo* infos = XGetVisualInfo(
-      display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+  XVisualInfo* infos = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask,
+                                      &wanted, &count);
   Visual* found = nullptr;
   for (int i = 0; i < count && !found; ++i) {
-    if (hasAlpha(display, infos[i].visual)) found = infos[i].visual;
+    if (hasAlpha(display, infos[i].visual))
+      found = infos[i].visual;
   }
-  if (infos) XFree(infos);
-  if (!found) throw PlatformError("the X server offers no 32-bit visual with an alpha channel");
+  if (infos)
+    XFree(infos);
+  if (!found)
+    throw PlatformError("the X server offers no 32-bit visual with an alpha channel");
   return found;
 }
 

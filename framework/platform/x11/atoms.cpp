@@ -2,17 +2,29 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace gui::platform::x11 {
 
 Atoms Atoms::intern(Display* display, int screen) {
   const std::string compositor = "_NET_WM_CM_S" + std::to_string(screen);
-  std::array names{"WM_PROTOCOLS",        "WM_DELETE_WINDOW", "_NET_WM_NAME",
-                   "_NET_WM_PID",         "UTF8_STRING",      "_MOTIF_WM_HINTS",
-                   compositor.c_str()};
-  std::array<Atom, names.size()> atoms{};
-  XInternAtoms(display, const_cast<char**>(names.data()), names.size(), False, atoms.data());
-  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6]};
+  const std::array<std::pair<const char*, Atom Atoms::*>, 8> table{{
+      {"WM_PROTOCOLS", &Atoms::wmProtocols},
+      {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
+      {"_NET_WM_NAME", &Atoms::netWmName},
+      {"_NET_WM_PID", &Atoms::netWmPid},
+      {"_NET_WM_ICON", &Atoms::netWmIcon},
+      {"UTF8_STRING", &Atoms::utf8String},
+      {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+      {compositor.c_str(), &Atoms::compositorSelection},
+  }};
+  std::array<char*, table.size()> names{};
+  for (size_t i = 0; i < table.size(); ++i) names[i] = const_cast<char*>(table[i].first);
+  std::array<Atom, table.size()> values{};
+  XInternAtoms(display, names.data(), int(names.size()), False, values.data());
+  Atoms atoms;
+  for (size_t i = 0; i < table.size(); ++i) atoms.*table[i].second = values[i];
+  return atoms;
 }
 
 }  // namespace gui::platform::x11

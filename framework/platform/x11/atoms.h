@@ -10,6 +10,7 @@ struct Atoms {
   Atom wmDeleteWindow = None;
   Atom netWmName = None;
   Atom netWmPid = None;
+  Atom netWmIcon = None;
   Atom utf8String = None;
   Atom motifWmHints = None;
   Atom compositorSelection = None;  // _NET_WM_CM_S<screen>

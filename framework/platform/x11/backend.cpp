@@ -23,7 +23,8 @@ using x11::X11Window;
 // poll() takes whole milliseconds; rounding down would wake the loop just
 // before its animation tick is due and make it wait a second time.
 int toPollTimeout(double seconds) {
-  if (seconds < 0) return -1;
+  if (seconds < 0)
+    return -1;
   return int(std::min(std::ceil(seconds * 1000.0), double(INT_MAX)));
 }
 
@@ -50,7 +51,8 @@ class X11Backend final : public Backend {
     int pending = XPending(display);  // also sends what is still buffered
     if (pending == 0) {
       pollfd socket{ConnectionNumber(display), POLLIN, 0};
-      if (poll(&socket, 1, toPollTimeout(timeout)) <= 0) return;
+      if (poll(&socket, 1, toPollTimeout(timeout)) <= 0)
+        return;
       // A closed connection reads as readable; XPending then meets the end
       // of the stream and the I/O error handler ends the program.
       pending = XPending(display);
@@ -74,6 +76,8 @@ class X11Backend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> createNativeBackend() { return std::make_unique<X11Backend>(); }
+std::unique_ptr<Backend> createNativeBackend() {
+  return std::make_unique<X11Backend>();
+}
 
 }  // namespace gui::platform

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -42,7 +43,9 @@ int onConnectionLost(Display*) {
 
 // Xlib calls this after onConnectionLost returns. _exit, not exit: the
 // destructors that exit would run talk to the display that is gone.
-void exitOnConnectionLost(Display*, void*) { _exit(1); }
+void exitOnConnectionLost(Display*, void*) {
+  _exit(1);
+}
 
 std::string displayName() {
   const char* name = std::getenv("DISPLAY");
@@ -52,14 +55,17 @@ std::string displayName() {
 }  // namespace
 
 Connection::Connection() : display_(XOpenDisplay(nullptr)) {
-  if (!display_) throw PlatformError("cannot open display \"" + displayName() + "\"");
+  if (!display_)
+    throw PlatformError("cannot open display \"" + displayName() + "\"");
   XSetErrorHandler(onProtocolError);
   XSetIOErrorHandler(onConnectionLost);
   XSetIOErrorExitHandler(display_, exitOnConnectionLost, nullptr);
   atoms_ = Atoms::intern(display_, screen());
 }
 
-Connection::~Connection() { XCloseDisplay(display_); }
+Connection::~Connection() {
+  XCloseDisplay(display_);
+}
 
 bool Connection::canShareMemory() const {
   sockaddr_storage address{};

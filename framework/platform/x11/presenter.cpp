@@ -46,11 +46,14 @@ Presenter::Presenter(Display* display, ::Window window, Visual* visual, bool sha
       gc_(XCreateGC(display, window, 0, nullptr)),
       sharedMemory_(sharedMemory) {}
 
-Presenter::~Presenter() { XFreeGC(display_, gc_); }
+Presenter::~Presenter() {
+  XFreeGC(display_, gc_);
+}
 
 void Presenter::present(const Bitmap& frame, const PixelRect& dirty) {
   const PixelRect area = intersect(dirty, frame.bounds());
-  if (area.empty()) return;
+  if (area.empty())
+    return;
   if (isSmall(area, frame) && sharedImageFits(area)) {
     shared_->put(window_, gc_, frame, area);
   } else {
@@ -59,8 +62,10 @@ void Presenter::present(const Bitmap& frame, const PixelRect& dirty) {
 }
 
 bool Presenter::sharedImageFits(const PixelRect& area) {
-  if (!sharedMemory_) return false;
-  if (shared_ && shared_->width() >= area.width && shared_->height() >= area.height) return true;
+  if (!sharedMemory_)
+    return false;
+  if (shared_ && shared_->width() >= area.width && shared_->height() >= area.height)
+    return true;
   const int width = std::max(area.width, shared_ ? shared_->width() : 0);
   const int height = std::max(area.height, shared_ ? shared_->height() : 0);
   shared_.reset();

@@ -17,10 +17,12 @@ bool hasMonitors(Display* display) {
 
 PixelRect primaryMonitor(Display* display, int screen) {
   const PixelRect whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-  if (!hasMonitors(display)) return whole;
+  if (!hasMonitors(display))
+    return whole;
   int count = 0;
   XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
-  if (!monitors) return whole;
+  if (!monitors)
+    return whole;
   const XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
   for (int i = 0; i < count; ++i) {
     if (monitors[i].primary) {
@@ -28,14 +30,16 @@ PixelRect primaryMonitor(Display* display, int screen) {
       break;
     }
   }
-  const PixelRect primary = chosen ? PixelRect{chosen->x, chosen->y, chosen->width, chosen->height} : whole;
+  const PixelRect primary =
+      chosen ? PixelRect{chosen->x, chosen->y, chosen->width, chosen->height} : whole;
   XRRFreeMonitors(monitors);
   return primary;
 }
 
 double resourceScale(Display* display) {
   const char* resources = XResourceManagerString(display);
-  if (!resources) return 1.0;
+  if (!resources)
+    return 1.0;
   XrmInitialize();
   XrmDatabase database = XrmGetStringDatabase(resources);
   char* type = nullptr;
@@ -56,8 +60,10 @@ double scaleFromDpi(std::string_view value) {
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
   double dpi = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-  if (error != std::errc{} || end != value.data() + value.size()) return 1.0;
-  if (!(dpi >= kMinDpi && dpi <= kMaxDpi)) return 1.0;
+  if (error != std::errc{} || end != value.data() + value.size())
+    return 1.0;
+  if (!(dpi >= kMinDpi && dpi <= kMaxDpi))
+    return 1.0;
   return dpi / 96.0;
 }
 

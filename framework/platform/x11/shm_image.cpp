@@ -27,7 +27,8 @@ std::unique_ptr<ShmImage> ShmImage::create(Display* display, Visual* visual, int
                                            int height) {
   XShmSegmentInfo segment{};
   XImage* image = XShmCreateImage(display, visual, 32, ZPixmap, nullptr, &segment, width, height);
-  if (!image) return nullptr;
+  if (!image)
+    return nullptr;
   segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
   if (segment.shmid < 0) {
     destroyImage(image);
@@ -60,8 +61,9 @@ ShmImage::ShmImage(Display* display, XImage* image, const XShmSegmentInfo& segme
   image_->obdata = reinterpret_cast<char*>(&segment_);
 }
 
+// The server handles requests in order, so the detach comes after any put
+// still queued; our own mapping can go at once.
 ShmImage::~ShmImage() {
-  waitUntilRead();
   XShmDetach(display_, &segment_);
   shmdt(segment_.shmaddr);
   destroyImage(image_);
@@ -73,8 +75,8 @@ void ShmImage::put(Drawable drawable, GC gc, const Bitmap& frame, const PixelRec
     std::memcpy(image_->data + size_t(y) * image_->bytes_per_line, frame.row(area.y + y) + area.x,
                 size_t(area.width) * sizeof(uint32_t));
   }
-  XShmPutImage(display_, drawable, gc, image_, 0, 0, area.x, area.y, area.width, area.height,
-               True);
+  putSerial_ = NextRequest(display_);
+  XShmPutImage(display_, drawable, gc, image_, 0, 0, area.x, area.y, area.width, area.height, True);
   busy_ = true;
 }
 
@@ -84,20 +86,22 @@ bool ShmImage::isCompletion(const XEvent& event) const {
 }
 
 bool ShmImage::onEvent(const XEvent& event) {
-  if (!isCompletion(event)) return false;
-  busy_ = false;
+  if (!isCompletion(event))
+    return false;
+  // A late completion of an earlier put must not free the segment while the
+  // latest one is still queued.
+  if (event.xany.serial >= putSerial_)
+    busy_ = false;
   return true;
 }
 
 void ShmImage::waitUntilRead() {
-  if (!busy_) return;
-  XEvent event;
-  XIfEvent(
-      display_, &event,
-      [](Display*, XEvent* e, XPointer self) -> Bool {
-        return reinterpret_cast<ShmImage*>(self)->isCompletion(*e);
-      },
-      reinterpret_cast<XPointer>(this));
+  if (!busy_)
+    return;
+  // A round trip: the server reads the segment while it handles the put, so
+  // once the reply to a later request is back the put is done, or refused,
+  // in which case no completion would ever come to wait for.
+  XSync(display_, False);
   busy_ = false;
 }
 

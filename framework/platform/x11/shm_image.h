@@ -16,8 +16,7 @@ class ShmImage {
  public:
   // Null when the segment cannot be made or the server cannot attach it (a
   // server in another IPC namespace, exhausted limits).
-  static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int width,
-                                          int height);
+  static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int width, int height);
   ~ShmImage();
   ShmImage(const ShmImage&) = delete;
   ShmImage& operator=(const ShmImage&) = delete;
@@ -41,7 +40,8 @@ class ShmImage {
   XImage* image_;
   XShmSegmentInfo segment_;
   int completionType_;
-  bool busy_ = false;
+  unsigned long putSerial_ = 0;  // the request number of the last put
+  bool busy_ = false;            // the server may still be reading the segment
 };
 
 }  // namespace gui::platform::x11

@@ -46,8 +46,8 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
       visual_(findArgbVisual(display_, connection_->screen())),
       colormap_(XCreateColormap(display_, connection_->root(), visual_, AllocNone)),
       window_(createWindow(display_, connection_->root(), visual_, colormap_, rootBounds())),
-      presenter_(std::make_unique<Presenter>(display_, window_, visual_,
-                                             connection_->canShareMemory())) {
+      presenter_(
+          std::make_unique<Presenter>(display_, window_, visual_, connection_->canShareMemory())) {
   setIdentity(display_, window_, connection_->atoms());
   setPlacement(display_, window_, rootBounds());
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
@@ -74,7 +74,8 @@ void X11Window::setBounds(const PixelRect& bounds) {
 }
 
 void X11Window::setVisible(bool visible) {
-  if (visible == visible_) return;
+  if (visible == visible_)
+    return;
   visible_ = visible;
   if (!visible && mapped_) {
     XWithdrawWindow(display_, window_, connection_->screen());
@@ -82,7 +83,8 @@ void X11Window::setVisible(bool visible) {
   }
   // The first map waits for the first frame, so the window never shows at
   // a size or place it is about to leave.
-  if (visible && hasFrame_) map();
+  if (visible && hasFrame_)
+    map();
 }
 
 void X11Window::setTransparent(bool transparent) {
@@ -90,7 +92,8 @@ void X11Window::setTransparent(bool transparent) {
   // counts is up to the compositing manager, so all there is to do is to
   // say when there is none.
   static bool checked = false;
-  if (!transparent || checked) return;
+  if (!transparent || checked)
+    return;
   checked = true;
   if (!compositorRunning()) {
     std::fputs("tessaril: no compositing manager; the overlay is shown without transparency\n",
@@ -100,9 +103,19 @@ void X11Window::setTransparent(bool transparent) {
 
 void X11Window::present(const Bitmap& frame, const PixelRect& dirty) {
   hasFrame_ = true;
-  if (!visible_) return;
-  if (!mapped_) map();
+  if (!visible_)
+    return;
+  // Drawn at once: without a window manager the window is mapped by now and
+  // this is the first frame on screen. Under one the map waits for the
+  // manager and the frame is lost, but the Expose that follows the real map
+  // asks for it again.
+  if (!mapped_)
+    map();
   presenter_->present(frame, dirty);
+}
+
+void X11Window::setIcon(const Bitmap& icon) {
+  x11::setIcon(display_, window_, connection_->atoms(), icon);
 }
 
 void X11Window::dispatch(Display* display, const XEvent& event) {
@@ -120,10 +133,12 @@ void X11Window::handle(const XEvent& event) {
           {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
       break;
     case ButtonPress:
-      if (event.xbutton.button == Button1) listener_.onMouseDown(event.xbutton.x, event.xbutton.y);
+      if (event.xbutton.button == Button1)
+        listener_.onMouseDown(event.xbutton.x, event.xbutton.y);
       break;
     case ButtonRelease:
-      if (event.xbutton.button == Button1) listener_.onMouseUp(event.xbutton.x, event.xbutton.y);
+      if (event.xbutton.button == Button1)
+        listener_.onMouseUp(event.xbutton.x, event.xbutton.y);
       break;
     case MotionNotify:
       listener_.onMouseMove(event.xmotion.x, event.xmotion.y);

@@ -25,6 +25,7 @@ class X11Window final : public NativeWindow {
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
   void present(const Bitmap& frame, const PixelRect& dirty) override;
+  void setIcon(const Bitmap& icon) override;
 
   // Hands an event to the window it belongs to, if that is one of ours.
   static void dispatch(Display* display, const XEvent& event);

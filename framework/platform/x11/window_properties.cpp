@@ -6,24 +6,38 @@
 
 #include <array>
 #include <climits>
+#include <vector>
 
 namespace gui::platform::x11 {
 namespace {
 
-void setCardinals(Display* display, ::Window window, Atom property, Atom type,
-                  const long* values, int count) {
+void setCardinals(Display* display, ::Window window, Atom property, Atom type, const long* values,
+                  int count) {
   XChangeProperty(display, window, property, type, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(values), count);
 }
 
 void setClientMachine(Display* display, ::Window window) {
   char host[HOST_NAME_MAX + 1] = {};
-  if (gethostname(host, sizeof host - 1) != 0) return;
+  if (gethostname(host, sizeof host - 1) != 0)
+    return;
   char* list[] = {host};
   XTextProperty text{};
-  if (!XStringListToTextProperty(list, 1, &text)) return;
+  if (!XStringListToTextProperty(list, 1, &text))
+    return;
   XSetWMClientMachine(display, window, &text);
   XFree(text.value);
+}
+
+// _NET_WM_ICON wants straight alpha: undo the premultiplication, rounding.
+unsigned long straightArgb(uint32_t p) {
+  const uint32_t a = alphaOf(p);
+  if (a == 0)
+    return 0;
+  const auto unmultiply = [a](uint32_t c) {
+    return std::min<uint32_t>(255, (c * 255 + a / 2) / a);
+  };
+  return packPixel(a, unmultiply(redOf(p)), unmultiply(greenOf(p)), unmultiply(blueOf(p)));
 }
 
 }  // namespace
@@ -62,10 +76,23 @@ void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::
   // Latin-1 or compound text, whichever holds the title.
   char* list[] = {const_cast<char*>(utf8.c_str())};
   XTextProperty text{};
-  if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &text) < Success) return;
+  if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &text) < Success)
+    return;
   XSetWMName(display, window, &text);
   XSetWMIconName(display, window, &text);
   XFree(text.value);
+}
+
+void setIcon(Display* display, ::Window window, const Atoms& atoms, const Bitmap& icon) {
+  if (icon.empty())
+    return;
+  // Format 32 properties travel as longs in Xlib, whatever their size.
+  std::vector<long> data{icon.width(), icon.height()};
+  data.reserve(2 + size_t(icon.width()) * icon.height());
+  for (int y = 0; y < icon.height(); ++y) {
+    for (int x = 0; x < icon.width(); ++x) data.push_back(long(straightArgb(icon.pixel(x, y))));
+  }
+  setCardinals(display, window, atoms.netWmIcon, XA_CARDINAL, data.data(), int(data.size()));
 }
 
 void setPlacement(Display* display, ::Window window, const PixelRect& bounds) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
 #include "framework/platform/x11/atoms.h"
 
@@ -16,6 +17,9 @@ namespace gui::platform::x11 {
 void setIdentity(Display* display, ::Window window, const Atoms& atoms);
 
 void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8);
+
+// _NET_WM_ICON from premultiplied pixels.
+void setIcon(Display* display, ::Window window, const Atoms& atoms, const Bitmap& icon);
 
 // Position and size as the user's choice, and a fixed size, so that placing
 // and tiling window managers leave the window where the program put it.

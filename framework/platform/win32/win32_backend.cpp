@@ -1,0 +1,79 @@
+// The Win32 backend: the program's windows, the primary display's metrics,
+// the clock and the message loop.
+#include <windows.h>
+
+#include <cmath>
+#include <memory>
+
+#include "framework/platform/backend.h"
+#include "framework/platform/win32/callback_guard.h"
+#include "framework/platform/win32/dpi_awareness.h"
+#include "framework/platform/win32/screen_metrics.h"
+#include "framework/platform/win32/system_library.h"
+#include "framework/platform/win32/timer_resolution.h"
+#include "framework/platform/win32/utf16.h"
+#include "framework/platform/win32/win32_window.h"
+
+namespace gui::platform {
+namespace {
+
+using namespace win32;
+
+DWORD toMilliseconds(double timeout) {
+  if (timeout < 0)
+    return INFINITE;
+  // Rounded up: waking before the deadline would only mean waiting again.
+  const double ms = std::ceil(timeout * 1000.0);
+  return ms >= double(INFINITE - 1) ? INFINITE - 1 : DWORD(ms);
+}
+
+class Win32Backend final : public Backend {
+ public:
+  Win32Backend() : shcore_(L"shcore.dll"), windowClass_(&Win32Window::procedure) {
+    enableDpiAwareness(shcore_.get());
+    QueryPerformanceFrequency(&frequency_);
+  }
+
+  ScreenMetrics screen() override { return primaryScreenMetrics(shcore_.get()); }
+
+  std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) override {
+    return std::make_unique<Win32Window>(windowClass_, listener);
+  }
+
+  double now() override {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return double(counter.QuadPart) / double(frequency_.QuadPart);
+  }
+
+  void waitEvents(double timeout) override {
+    // MWMO_INPUTAVAILABLE: messages already queued but not yet looked at end
+    // the wait at once instead of being left until the next new one.
+    MsgWaitForMultipleObjectsEx(0, nullptr, toMilliseconds(timeout), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      rethrowCallbackError();
+    }
+  }
+
+  void reportError(const std::string& message) override {
+    MessageBoxW(nullptr, toUtf16(message).c_str(), L"Tessaril", MB_OK | MB_ICONERROR);
+  }
+
+ private:
+  SystemLibrary shcore_;  // Windows 8.1 and later
+  WindowClass windowClass_;
+  TimerResolution timerResolution_;
+  LARGE_INTEGER frequency_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createNativeBackend() {
+  return std::make_unique<Win32Backend>();
+}
+
+}  // namespace gui::platform

@@ -1,0 +1,156 @@
+#include "framework/platform/win32/win32_window.h"
+
+#include <windowsx.h>
+
+#include <string>
+
+#include "framework/core/errors.h"
+#include "framework/platform/win32/callback_guard.h"
+#include "framework/platform/win32/utf16.h"
+
+namespace gui::platform::win32 {
+
+Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener)
+    : listener_(listener) {
+  // The size comes with the first setBounds; WM_NCCREATE stores `this` on the
+  // window before any other message arrives.
+  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, windowClass.name(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                          nullptr, windowClass.instance(), this);
+  if (!hwnd_) {
+    throw PlatformError("cannot create a window (Windows error " + std::to_string(GetLastError()) +
+                        ")");
+  }
+}
+
+Win32Window::~Win32Window() {
+  // Messages sent while the window is torn down must not reach a listener
+  // that may be half destroyed itself.
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd_);
+}
+
+LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self =
+        static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self)
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->handle(message, wParam, lParam);
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const double x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      // Captured, so that the release comes to this window even off its edge.
+      SetCapture(hwnd_);
+      guardCallback([&] { listener_.onMouseDown(x, y); });
+      return 0;
+    case WM_LBUTTONUP:
+      ReleaseCapture();
+      guardCallback([&] { listener_.onMouseUp(x, y); });
+      return 0;
+    case WM_MOUSEMOVE:
+      trackMouseLeave();
+      guardCallback([&] { listener_.onMouseMove(x, y); });
+      return 0;
+    case WM_MOUSELEAVE:
+      trackingLeave_ = false;
+      guardCallback([&] { listener_.onMouseLeave(); });
+      return 0;
+    case WM_CLOSE:
+      // Alt+F4 and the taskbar's close: the core decides, so the default
+      // handling, which would destroy the window, is left out.
+      guardCallback([&] { listener_.onCloseRequest(); });
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // every pixel comes from the frame; erasing first would flicker
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_DPICHANGED:
+      return 0;  // the window stays where the core puts it
+    default:
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
+}
+
+void Win32Window::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd_, &ps);
+  if (!surface_.empty()) {
+    const RECT& r = ps.rcPaint;
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, surface_.dc(), r.left, r.top,
+           SRCCOPY);
+  }
+  EndPaint(hwnd_, &ps);
+}
+
+void Win32Window::trackMouseLeave() {
+  if (trackingLeave_)
+    return;
+  TRACKMOUSEEVENT track{};
+  track.cbSize = sizeof(track);
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = hwnd_;
+  trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+}
+
+void Win32Window::setCaption(const std::string& utf8) {
+  SetWindowTextW(hwnd_, toUtf16(utf8).c_str());
+}
+
+// The primary display's top-left corner is the origin of the Windows desktop,
+// so bounds relative to it are desktop coordinates as they are.
+void Win32Window::setBounds(const PixelRect& bounds) {
+  SetWindowPos(hwnd_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::setVisible(bool visible) {
+  // Until a frame is there the window would show stale pixels, or nothing at
+  // all once layered, so it waits for its first frame.
+  showPending_ = visible && surface_.empty();
+  if (!showPending_)
+    ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+}
+
+void Win32Window::setTransparent(bool transparent) {
+  if (transparent == transparent_)
+    return;
+  transparent_ = transparent;
+  const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  SetWindowLongPtrW(hwnd_, GWL_EXSTYLE,
+                    transparent ? style | WS_EX_LAYERED : style & ~LONG_PTR(WS_EX_LAYERED));
+  wholeFramePending_ = transparent;
+  if (!transparent)
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Win32Window::present(const Bitmap& frame, const PixelRect& dirty) {
+  if (frame.empty())
+    return;
+  const bool resized = surface_.fit(frame);
+  const PixelRect area = resized ? frame.bounds() : intersect(dirty, frame.bounds());
+  surface_.copy(frame, area);
+  if (transparent_) {
+    const bool whole = resized || wholeFramePending_;
+    if (whole || !area.empty())
+      layered_.present(hwnd_, surface_, whole ? nullptr : &area);
+    wholeFramePending_ = false;
+  } else {
+    RECT changed{area.x, area.y, area.right(), area.bottom()};
+    InvalidateRect(hwnd_, &changed, FALSE);
+    UpdateWindow(hwnd_);
+  }
+  if (showPending_) {
+    showPending_ = false;
+    ShowWindow(hwnd_, SW_SHOW);
+  }
+}
+
+}  // namespace gui::platform::win32

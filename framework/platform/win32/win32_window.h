@@ -1,0 +1,46 @@
+// A top-level program window: a borderless popup with a taskbar button. It
+// paints ordinarily while opaque and becomes a layered window with per-pixel
+// alpha once made transparent.
+#pragma once
+
+#include <windows.h>
+
+#include "framework/platform/backend.h"
+#include "framework/platform/win32/frame_surface.h"
+#include "framework/platform/win32/layered_presenter.h"
+#include "framework/platform/win32/window_class.h"
+
+namespace gui::platform::win32 {
+
+class Win32Window final : public NativeWindow {
+ public:
+  // Created hidden. Throws PlatformError.
+  Win32Window(const WindowClass& windowClass, WindowListener& listener);
+  ~Win32Window() override;
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
+
+  static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void setCaption(const std::string& utf8) override;
+  void setBounds(const PixelRect& bounds) override;
+  void setVisible(bool visible) override;
+  void setTransparent(bool transparent) override;
+  void present(const Bitmap& frame, const PixelRect& dirty) override;
+
+ private:
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void paint();
+  void trackMouseLeave();
+
+  WindowListener& listener_;
+  HWND hwnd_ = nullptr;
+  FrameSurface surface_;
+  LayeredPresenter layered_;
+  bool transparent_ = false;
+  bool wholeFramePending_ = false;  // the layered window has not had the whole surface yet
+  bool showPending_ = false;        // shown once the first frame is there
+  bool trackingLeave_ = false;
+};
+
+}  // namespace gui::platform::win32

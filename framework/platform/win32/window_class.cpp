@@ -1,0 +1,46 @@
+#include "framework/platform/win32/window_class.h"
+
+#include <string>
+
+#include "framework/core/errors.h"
+
+namespace gui::platform::win32 {
+namespace {
+
+constexpr const wchar_t* kClassName = L"TessarilForm";
+// The icon group the executable's resources carry; a program without it
+// (a test) gets the system's default icon.
+constexpr const wchar_t* kIconName = L"MAINICON";
+
+HICON loadIcon(HINSTANCE instance, int sizeMetricX, int sizeMetricY) {
+  return static_cast<HICON>(LoadImageW(instance, kIconName, IMAGE_ICON,
+                                       GetSystemMetrics(sizeMetricX), GetSystemMetrics(sizeMetricY),
+                                       LR_SHARED));
+}
+
+}  // namespace
+
+WindowClass::WindowClass(WNDPROC procedure) : instance_(GetModuleHandleW(nullptr)) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance_;
+  wc.hIcon = loadIcon(instance_, SM_CXICON, SM_CYICON);
+  wc.hIconSm = loadIcon(instance_, SM_CXSMICON, SM_CYSMICON);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassExW(&wc)) {
+    throw PlatformError("cannot register the window class (Windows error " +
+                        std::to_string(GetLastError()) + ")");
+  }
+}
+
+WindowClass::~WindowClass() {
+  UnregisterClassW(kClassName, instance_);
+}
+
+const wchar_t* WindowClass::name() const {
+  return kClassName;
+}
+
+}  // namespace gui::platform::win32
