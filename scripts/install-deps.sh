@@ -16,7 +16,7 @@ linux_packages=(
   fontconfig fonts-dejavu-core
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
-  python3 procps
+  python3 procps devscripts
 )
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools googletest python3-pefile

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test:
-# the Linux build (unit and end-to-end tests under Xvfb), then the 32-bit
-# Windows build (its tests under Wine).
+# the Linux build (unit and end-to-end tests under Xvfb), the same suite
+# again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# then the 32-bit Windows build (its tests under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh all
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_suite() {  # build-dir, cmake options...
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
 
-if [ -x scripts/test-windows.sh ]; then
-  scripts/test-windows.sh
-fi
+run_suite build -DCMAKE_BUILD_TYPE=Release
+# No recovery from any report, and leaks fail the run.
+export ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIL_SANITIZE=ON
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+scripts/test-windows.sh

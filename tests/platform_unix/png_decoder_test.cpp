@@ -271,8 +271,12 @@ TEST(PngDecoder, DamagedDataGivesAClearError) {
 }
 
 TEST(PngDecoder, KeepsRefusingAfterARowFailed) {
+  // Damage only the compressed data, under a valid checksum, so the file
+  // opens and a row fails.
   std::vector<uint8_t> png = noisyPng();
-  png.resize(png.size() / 2);
+  const size_t first = pngtest::findChunks(png, "IDAT").front();
+  for (size_t i = first + 8 + 600; i < first + 8 + 640; ++i) png[i] ^= 0x5A;
+  pngtest::updateCrc(png, first);
   auto decoder = openPng(png);
   std::vector<uint32_t> row(decoder->width());
   int y = 0;

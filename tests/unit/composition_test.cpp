@@ -170,6 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "TProbeForm F {\n  TButton Button1 {}\n  TImage I { MultiResBitmap: [{ Scale: 1 "
                    "Width: 1 Height: 1 PNG: asset(\"none.png\") }] }\n}",
                    "3:66: no embedded file 'none.png'"},
+        BrokenCase{"image cut short",
+                   "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 1 Width: 64 Height: 64 "
+                   "PNG: asset(\"cut.png\") }] }\n}",
+                   "2:68: MultiResBitmap: PNG: truncated data"},
+        BrokenCase{
+            "image of another size",
+            "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 1 Width: 2999 Height: 2999 "
+            "PNG: asset(\"logo.png\") }] }\n}",
+            "2:72: MultiResBitmap: the image is 2999 x 3000, not 2999 x 2999"},
         BrokenCase{"syntax: missing colon", "TProbeForm F {\n  Caption \"x\"\n}",
                    "2:11: expected ':'"},
         BrokenCase{"syntax: stray character", "TProbeForm F {\n  Caption: @\n}",

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/core/errors.h"
+#include "framework/platform/png_chunks.h"
 #include "framework/platform/services.h"
 
 namespace gui::platform {
@@ -26,33 +27,6 @@ constexpr png_alloc_size_t kMaxChunkBytes = 4 * 1024 * 1024;
 
 [[noreturn]] void fail(const std::string& what) {
   throw DecodeError("PNG: " + what);
-}
-
-uint32_t bigEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// The format puts IHDR first, so the size can be checked on the raw bytes and
-// a hostile header refused before libpng allocates anything.
-void checkHeader(std::span<const uint8_t> bytes) {
-  constexpr size_t kSignatureBytes = 8;
-  constexpr size_t kHeaderBytes = kSignatureBytes + 8 + 13;  // + chunk length, type, IHDR data
-  if (png_sig_cmp(bytes.data(), 0, std::min(bytes.size(), kSignatureBytes)) != 0) {
-    fail("not a PNG image");
-  }
-  if (bytes.size() < kHeaderBytes)
-    fail("truncated data");
-  if (std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-    fail("the first chunk is not IHDR");
-  const uint32_t width = bigEndian32(bytes.data() + 16);
-  const uint32_t height = bigEndian32(bytes.data() + 20);
-  const std::string size = std::to_string(width) + " x " + std::to_string(height);
-  if (width == 0 || height == 0)
-    fail("the image has no pixels (" + size + ")");
-  if (width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide)) {
-    fail("the image is " + size + " pixels, above the limit of " + std::to_string(kMaxImageSide) +
-         " per side");
-  }
 }
 
 class PngRowDecoder final : public RowDecoder {
@@ -155,7 +129,8 @@ class PngRowDecoder final : public RowDecoder {
 }  // namespace
 
 std::unique_ptr<RowDecoder> openPng(std::span<const uint8_t> bytes) {
-  checkHeader(bytes);
+  // A hostile header is refused before libpng allocates anything.
+  checkPngChunks(bytes);
   auto decoder = std::make_unique<PngRowDecoder>(bytes);
   decoder->start();
   return decoder;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/core/errors.h"
+#include "framework/platform/png_chunks.h"
 #include "framework/platform/services.h"
 
 namespace gui::platform {
@@ -26,79 +27,6 @@ void check(HRESULT result, const std::string& action) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
     fail("cannot " + action + " (" + code + ")");
-  }
-}
-
-void checkSize(uint32_t width, uint32_t height) {
-  if (width == 0 || height == 0) {
-    fail("the image has no pixels");
-  }
-  if (width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide)) {
-    fail("the image is " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels, more than " + std::to_string(kMaxImageSide) + " on a side");
-  }
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int bit = 0; bit < 8; ++bit) {
-      c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    table[n] = c;
-  }
-  return table;
-}();
-
-uint32_t crc32(std::span<const uint8_t> bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint8_t b : bytes) {
-    c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-  }
-  return c ^ 0xFFFFFFFFu;
-}
-
-uint32_t bigEndian(std::span<const uint8_t> bytes, size_t at) {
-  return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-         uint32_t(bytes[at + 3]);
-}
-
-// Windows' own decoder shows what it can of cut or damaged data, and some
-// decoders allocate the whole image as soon as they have read the header. So
-// the chunks are walked here first: the size limit holds before WIC sees the
-// data, a file cut short (no end chunk) is refused, and checksums are held to
-// libpng's default: critical chunks must match, ancillary ones that do not are
-// merely skipped there, so they are let through here.
-void checkChunks(std::span<const uint8_t> png) {
-  static constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                        '\r', '\n', 0x1A, '\n'};
-  if (png.size() < kSignature.size() ||
-      !std::equal(kSignature.begin(), kSignature.end(), png.begin())) {
-    fail("the data is not a PNG image");
-  }
-  for (size_t at = kSignature.size();;) {
-    // Each chunk: 4 bytes length, 4 bytes type, the data, 4 bytes checksum.
-    if (png.size() - at < 12 || bigEndian(png, at) > png.size() - at - 12) {
-      fail("the data ends in the middle of a chunk");
-    }
-    const uint32_t length = bigEndian(png, at);
-    const auto typeAndData = png.subspan(at + 4, 4 + length);
-    const std::string type(typeAndData.begin(), typeAndData.begin() + 4);
-    if (at == kSignature.size()) {
-      if (type != "IHDR" || length != 13) {
-        fail("the image header is missing");
-      }
-      checkSize(bigEndian(png, at + 8), bigEndian(png, at + 12));
-    }
-    const bool critical = (typeAndData[0] & 0x20) == 0;
-    if (critical && crc32(typeAndData) != bigEndian(png, at + 8 + length)) {
-      fail("the " + type + " chunk is damaged (bad checksum)");
-    }
-    if (type == "IEND") {
-      return;
-    }
-    at += 12 + length;
   }
 }
 
@@ -143,7 +71,7 @@ class WicRowDecoder final : public RowDecoder {
 };
 
 WicRowDecoder::WicRowDecoder(std::span<const uint8_t> png) {
-  checkChunks(png);
+  const PngSize header = checkPngChunks(png);
   ComPtr<IWICImagingFactory> factory;
   check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                          IID_PPV_ARGS(&factory)),
@@ -161,7 +89,9 @@ WicRowDecoder::WicRowDecoder(std::span<const uint8_t> png) {
   UINT width = 0;
   UINT height = 0;
   check(frame->GetSize(&width, &height), "read the image size");
-  checkSize(width, height);
+  if (width != header.width || height != header.height) {
+    fail("the decoded size differs from the header's");
+  }
   width_ = int(width);
   height_ = int(height);
   check(factory->CreateFormatConverter(&converter_), "create a pixel converter");
