@@ -45,6 +45,7 @@ void HeadlessWindow::present(const Bitmap& frame, const PixelRect& dirty) {
     std::copy_n(frame.row(y) + area.x, area.width, screen_.row(y) + area.x);
   }
   presents_.push_back(area);
+  if (presents_.size() > kPresentsKept) presents_.pop_front();
 }
 
 HeadlessBackend::HeadlessBackend(int width, int height, double scale)

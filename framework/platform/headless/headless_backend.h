@@ -5,6 +5,7 @@
 // screen copy, as on a real display, so a too-small repaint shows up there.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +35,10 @@ class HeadlessWindow : public NativeWindow {
   bool transparent() const { return transparent_; }
   // What the window shows: every presented dirty area, in order.
   const Bitmap& screen() const { return screen_; }
-  const std::vector<PixelRect>& presents() const { return presents_; }
+  // The most recent presented areas, oldest first; kept to a bounded number
+  // so that long runs do not grow.
+  const std::deque<PixelRect>& presents() const { return presents_; }
+  static constexpr size_t kPresentsKept = 1024;
   // Every call the core made, in order ("bounds 0 0 1920 1030", ...).
   const std::vector<std::string>& calls() const { return calls_; }
   // Called after each call is logged, with its log line.
@@ -53,7 +57,7 @@ class HeadlessWindow : public NativeWindow {
   bool transparent_ = false;
   Bitmap screen_;
   Bitmap icon_;
-  std::vector<PixelRect> presents_;
+  std::deque<PixelRect> presents_;
   std::vector<std::string> calls_;
 };
 
