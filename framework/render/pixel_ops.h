@@ -33,8 +33,12 @@ inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor) 
   const uint16_t f = uint16_t(factor);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
+    uint64_t words[2];
+    std::memcpy(words, in + i, sizeof words);
+    if ((words[0] | words[1]) == 0)
+      continue;  // clear pixels leave `out` as it is
     Bytes src, dst;
-    std::memcpy(&src, in + i, sizeof src);
+    std::memcpy(&src, words, sizeof src);
     std::memcpy(&dst, out + i, sizeof dst);
     // x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for x up to 255 * 255.
     Lanes s = __builtin_convertvector(src, Lanes) * f + 128;
