@@ -32,9 +32,10 @@ void TAnimationTimer::Process(double now) {
   next_ += kInterval;
   if (next_ <= now)
     next_ = now + kInterval;
-  // An animation may stop, and so leave the list, while it ticks.
-  const std::vector<TAnimation*> ticking = animations_;
-  for (TAnimation* animation : ticking) {
+  // An animation may stop, and so leave the list, while it ticks. The copy
+  // reuses its storage, so a tick allocates nothing.
+  ticking_.assign(animations_.begin(), animations_.end());
+  for (TAnimation* animation : ticking_) {
     if (std::find(animations_.begin(), animations_.end(), animation) != animations_.end()) {
       animation->ProcessTick(now);
     }

@@ -23,6 +23,7 @@ class TAnimationTimer {
 
  private:
   std::vector<TAnimation*> animations_;
+  std::vector<TAnimation*> ticking_;  // the animations of the tick under way
   double next_ = 0;
 };
 
