@@ -17,6 +17,8 @@ linux_packages=(
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
   python3 procps devscripts
+  # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser
+  clang clang-14 libclang-rt-14-dev llvm-14
 )
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools googletest python3-pefile

@@ -105,7 +105,7 @@ class Loader {
       v.bytes = *bytes;
     }
     for (Value& item : v.items) item = Resolve(std::move(item));
-    for (auto& field : v.fields) field.second = Resolve(std::move(field.second));
+    for (auto& field : v.fields) field.value = Resolve(std::move(field.value));
     return v;
   }
 

@@ -126,7 +126,7 @@ class Parser {
       if (t.kind != Token::Kind::Identifier)
         lexer_.Fail(t.pos, "expected a field name or '}'");
       Expect(':');
-      v.fields.emplace_back(t.text, ParseValue(depth + 1));
+      v.fields.push_back({t.text, ParseValue(depth + 1)});
     }
   }
 

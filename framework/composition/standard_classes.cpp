@@ -13,6 +13,30 @@
 namespace gui::rtti {
 namespace {
 
+// Bounds on what a composition may ask for, far beyond any real window, so
+// that layout and drawing arithmetic stays in range.
+constexpr double kMaxCoordinate = 100000;  // logical units
+constexpr int kMaxWindowSide = 16384;      // logical units
+constexpr double kMaxStroke = 1000;
+constexpr double kMaxFontSize = 1000;
+constexpr double kMaxSeconds = 1e6;
+
+TPointF toPosition(const Value& v) {
+  const TPointF p = v.AsPoint();
+  for (const Value& item : v.items) item.AsFloatIn(-kMaxCoordinate, kMaxCoordinate);
+  return p;
+}
+
+TSizeF toSize(const Value& v) {
+  const TSizeF size = v.AsSize();
+  for (const Value& item : v.items) item.AsFloatIn(0, kMaxCoordinate);
+  return size;
+}
+
+float toLength(const Value& v) {
+  return v.AsFloatIn(0, kMaxCoordinate);
+}
+
 const EnumNames<TAlignLayout> kAligns{{"None", TAlignLayout::None},
                                       {"Contents", TAlignLayout::Contents},
                                       {"Center", TAlignLayout::Center}};
@@ -52,9 +76,9 @@ const EnumNames<bool> kSlants{{"Regular", false}, {"Italic", true}, {"Oblique", 
 const EnumNames<int> kStretches{{"Regular", 0}};
 
 void rejectUnknownFields(const Value& record, std::initializer_list<std::string_view> known) {
-  for (const auto& [name, value] : record.fields) {
-    if (std::find(known.begin(), known.end(), name) == known.end()) {
-      throw ValueError(value.pos, "unknown field '" + name + "'");
+  for (const Value::RecordField& field : record.fields) {
+    if (std::find(known.begin(), known.end(), field.name) == known.end()) {
+      throw ValueError(field.value.pos, "unknown field '" + field.name + "'");
     }
   }
 }
@@ -67,8 +91,9 @@ TFontStyleExt toStyleExt(const Value& v) {
 
 TBitmapItem toBitmapItem(const Value& v) {
   rejectUnknownFields(v, {"Scale", "Width", "Height", "PNG"});
-  const TBitmapItem item{v.Field("Scale").AsFloat(), v.Field("Width").AsInt(),
-                         v.Field("Height").AsInt(), v.Field("PNG").AsResource()};
+  const TBitmapItem item{
+      v.Field("Scale").AsFloatIn(0.01, 100), v.Field("Width").AsIntIn(1, platform::kMaxImageSide),
+      v.Field("Height").AsIntIn(1, platform::kMaxImageSide), v.Field("PNG").AsResource()};
   const Value& png = v.Field("PNG");
   try {
     const auto decoder = platform::openPng(item.Png);
@@ -87,15 +112,15 @@ TBitmapItem toBitmapItem(const Value& v) {
 void registerControls(ClassRegistry& r, const ClassInfo& fmxObject) {
   const ClassInfo& control =
       ClassBuilder<TControl>(r, "TControl", &fmxObject)
-          .Property("Position", [](TControl& c, const Value& v) { c.SetPosition(v.AsPoint()); })
-          .Property("Size", [](TControl& c, const Value& v) { c.SetSize(v.AsSize()); })
+          .Property("Position", [](TControl& c, const Value& v) { c.SetPosition(toPosition(v)); })
+          .Property("Size", [](TControl& c, const Value& v) { c.SetSize(toSize(v)); })
           .Property("Width",
                     [](TControl& c, const Value& v) {
-                      c.SetSize({v.AsFloat(), c.Height()});
+                      c.SetSize({toLength(v), c.Height()});
                     })
           .Property("Height",
                     [](TControl& c, const Value& v) {
-                      c.SetSize({c.Width(), v.AsFloat()});
+                      c.SetSize({c.Width(), toLength(v)});
                     })
           .Property("Align", [](TControl& c, const Value& v) { c.SetAlign(v.AsEnum(kAligns)); })
           .Property("Anchors", [](TControl& c, const Value& v) { c.SetAnchors(v.AsSet(kAnchors)); })
@@ -117,8 +142,9 @@ void registerControls(ClassRegistry& r, const ClassInfo& fmxObject) {
                 [](TRectangle& c, const Value& v) { c.Stroke().Kind = v.AsEnum(kBrushKinds); })
       .Property("Stroke.Color",
                 [](TRectangle& c, const Value& v) { c.Stroke().Color = v.AsColor(); })
-      .Property("Stroke.Thickness",
-                [](TRectangle& c, const Value& v) { c.Stroke().Thickness = v.AsFloat(); });
+      .Property("Stroke.Thickness", [](TRectangle& c, const Value& v) {
+        c.Stroke().Thickness = v.AsFloatIn(0, kMaxStroke);
+      });
 
   ClassBuilder<TLayout>(r, "TLayout", &control).Creatable();
 
@@ -142,7 +168,9 @@ void registerControls(ClassRegistry& r, const ClassInfo& fmxObject) {
       .Property("TextSettings.Font.Family",
                 [](TLabel& c, const Value& v) { c.TextSettings().Font.Family = v.AsString(); })
       .Property("TextSettings.Font.Size",
-                [](TLabel& c, const Value& v) { c.TextSettings().Font.Size = v.AsFloat(); })
+                [](TLabel& c, const Value& v) {
+                  c.TextSettings().Font.Size = v.AsFloatIn(1, kMaxFontSize);
+                })
       .Property("TextSettings.Font.StyleExt",
                 [](TLabel& c, const Value& v) { c.TextSettings().Font.StyleExt = toStyleExt(v); })
       .Property("TextSettings.FontColor",
@@ -163,8 +191,10 @@ void registerAnimations(ClassRegistry& r, const ClassInfo& fmxObject) {
   const ClassInfo& animation =
       ClassBuilder<TAnimation>(r, "TAnimation", &fmxObject)
           .Property("Enabled", [](TAnimation& a, const Value& v) { a.SetEnabled(v.AsBool()); })
-          .Property("Delay", [](TAnimation& a, const Value& v) { a.SetDelay(v.AsFloat()); })
-          .Property("Duration", [](TAnimation& a, const Value& v) { a.SetDuration(v.AsFloat()); })
+          .Property("Delay",
+                    [](TAnimation& a, const Value& v) { a.SetDelay(v.AsFloatIn(0, kMaxSeconds)); })
+          .Property("Duration", [](TAnimation& a,
+                                   const Value& v) { a.SetDuration(v.AsFloatIn(0, kMaxSeconds)); })
           .Property("Loop", [](TAnimation& a, const Value& v) { a.SetLoop(v.AsBool()); })
           .Property("AutoReverse",
                     [](TAnimation& a, const Value& v) { a.SetAutoReverse(v.AsBool()); })
@@ -177,7 +207,18 @@ void registerAnimations(ClassRegistry& r, const ClassInfo& fmxObject) {
   ClassBuilder<TFloatAnimation>(r, "TFloatAnimation", &animation)
       .Creatable()
       .Property("PropertyName",
-                [](TFloatAnimation& a, const Value& v) { a.SetPropertyName(v.AsString()); })
+                [](TFloatAnimation& a, const Value& v) {
+                  // The animation's parent is set by now: a name it lacks is
+                  // reported here, where it is written.
+                  try {
+                    rtti::FindFloatProperty(a.Parent(), v.AsString());
+                  } catch (const ValueError&) {
+                    throw;
+                  } catch (const Error& e) {
+                    throw ValueError(v.pos, e.what());
+                  }
+                  a.SetPropertyName(v.AsString());
+                })
       .Property("StartValue",
                 [](TFloatAnimation& a, const Value& v) { a.SetStartValue(v.AsFloat()); })
       .Property("StopValue",
@@ -190,12 +231,19 @@ void registerForms(ClassRegistry& r, const ClassInfo& fmxObject) {
   using F = TCommonCustomForm;
   const ClassInfo& form =
       ClassBuilder<F>(r, "TCommonCustomForm", &fmxObject)
-          .Property("Left", [](F& f, const Value& v) { f.SetLeft(v.AsInt()); })
-          .Property("Top", [](F& f, const Value& v) { f.SetTop(v.AsInt()); })
-          .Property("Width", [](F& f, const Value& v) { f.SetWidth(v.AsInt()); })
-          .Property("Height", [](F& f, const Value& v) { f.SetHeight(v.AsInt()); })
-          .Property("ClientWidth", [](F& f, const Value& v) { f.SetClientWidth(v.AsInt()); })
-          .Property("ClientHeight", [](F& f, const Value& v) { f.SetClientHeight(v.AsInt()); })
+          .Property(
+              "Left",
+              [](F& f, const Value& v) { f.SetLeft(v.AsIntIn(-kMaxWindowSide, kMaxWindowSide)); })
+          .Property(
+              "Top",
+              [](F& f, const Value& v) { f.SetTop(v.AsIntIn(-kMaxWindowSide, kMaxWindowSide)); })
+          .Property("Width", [](F& f, const Value& v) { f.SetWidth(v.AsIntIn(0, kMaxWindowSide)); })
+          .Property("Height",
+                    [](F& f, const Value& v) { f.SetHeight(v.AsIntIn(0, kMaxWindowSide)); })
+          .Property("ClientWidth",
+                    [](F& f, const Value& v) { f.SetClientWidth(v.AsIntIn(0, kMaxWindowSide)); })
+          .Property("ClientHeight",
+                    [](F& f, const Value& v) { f.SetClientHeight(v.AsIntIn(0, kMaxWindowSide)); })
           .Property("BorderStyle",
                     [](F& f, const Value& v) { f.SetBorderStyle(v.AsEnum(kBorderStyles)); })
           .Property("BorderIcons",

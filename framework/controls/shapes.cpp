@@ -22,8 +22,11 @@ void TRectangle::Paint(PaintContext& context, const TRectF& rect, float opacity)
   render::Canvas& canvas = context.canvas;
   const PixelRect area = canvas.toDevice(rect);
   const bool stroked = stroke_.Kind == TBrushKind::Solid && stroke_.Thickness > 0;
+  // At least one pixel, and no more than half the shape.
   const int thickness =
-      stroked ? std::max(1, int(std::lround(stroke_.Thickness * canvas.scale()))) : 0;
+      stroked ? std::clamp(saturatedPixel(std::round(stroke_.Thickness * canvas.scale())), 1,
+                           std::max(1, std::min(area.width, area.height) / 2))
+              : 0;
   if (fill_.Kind == TBrushKind::Solid) {
     const PixelRect inner{area.x + thickness, area.y + thickness, area.width - 2 * thickness,
                           area.height - 2 * thickness};

@@ -2,6 +2,7 @@
 
 #include "framework/core/application.h"
 #include "framework/core/control.h"
+#include "framework/core/errors.h"
 #include "framework/core/events.h"
 #include "framework/core/resources.h"
 #include "framework/render/canvas.h"
@@ -9,6 +10,12 @@
 #include "framework/render/scaled_image.h"
 
 namespace gui {
+namespace {
+
+// Four times an 8K display's pixels: 512 MB of frame.
+constexpr int64_t kMaxFramePixels = int64_t(7680) * 4320 * 4;
+
+}  // namespace
 
 TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TFmxObject(owner) {}
 
@@ -114,6 +121,10 @@ void TCommonCustomForm::PaintDirty() {
     return;
   const PixelRect device = DeviceBounds();
   if (frame_.width() != device.width || frame_.height() != device.height) {
+    if (int64_t(device.width) * device.height > kMaxFramePixels) {
+      throw Error("the window is too large to draw: " + std::to_string(device.width) + " x " +
+                  std::to_string(device.height) + " pixels");
+    }
     frame_ = Bitmap(device.width, device.height);
     dirty_ = frame_.bounds();
   }

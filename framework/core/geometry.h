@@ -64,10 +64,17 @@ inline PixelRect unite(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Pixel coordinates stay within a range whose sums and differences cannot
+// overflow an int, whatever a layout computes; NaN lands on 0.
+inline int saturatedPixel(double v) {
+  constexpr double kLimit = 1 << 28;
+  return v > -kLimit ? static_cast<int>(v < kLimit ? v : kLimit) : static_cast<int>(-kLimit);
+}
+
 // Logical to physical: edges are rounded to the nearest pixel, so that two
 // rectangles sharing an edge in logical units share it in pixels too.
 inline int toPixel(double logical, double scale) {
-  return static_cast<int>(std::floor(logical * scale + 0.5));
+  return saturatedPixel(std::floor(logical * scale + 0.5));
 }
 
 inline PixelRect toPixels(const TRectF& r, double scale) {
@@ -78,10 +85,10 @@ inline PixelRect toPixels(const TRectF& r, double scale) {
 // The smallest pixel rectangle that covers every pixel the logical rectangle
 // touches; used for repaint regions, where rounding must never lose a pixel.
 inline PixelRect coveringPixels(const TRectF& r, double scale) {
-  const int x0 = static_cast<int>(std::floor(r.Left * scale));
-  const int y0 = static_cast<int>(std::floor(r.Top * scale));
-  const int x1 = static_cast<int>(std::ceil(r.Right * scale));
-  const int y1 = static_cast<int>(std::ceil(r.Bottom * scale));
+  const int x0 = saturatedPixel(std::floor(r.Left * scale));
+  const int y0 = saturatedPixel(std::floor(r.Top * scale));
+  const int x1 = saturatedPixel(std::ceil(r.Right * scale));
+  const int y1 = saturatedPixel(std::ceil(r.Bottom * scale));
   return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -41,7 +41,38 @@ constexpr std::pair<std::string_view, TAlphaColor> kColors[] = {
 
 double Value::AsNumber() const {
   expect(*this, Kind::Number);
+  if (!std::isfinite(number))
+    throw ValueError(pos, "expected a finite number");
   return number;
+}
+
+namespace {
+
+std::string range(double low, double high) {
+  const auto text = [](double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.')
+      s.pop_back();
+    return s;
+  };
+  return text(low) + " to " + text(high);
+}
+
+}  // namespace
+
+float Value::AsFloatIn(double low, double high) const {
+  const double n = AsNumber();
+  if (n < low || n > high)
+    throw ValueError(pos, "expected a number from " + range(low, high));
+  return float(n);
+}
+
+int Value::AsIntIn(int low, int high) const {
+  const int n = AsInt();
+  if (n < low || n > high)
+    throw ValueError(pos, "expected a whole number from " + range(low, high));
+  return n;
 }
 
 int Value::AsInt() const {
@@ -111,9 +142,9 @@ const std::vector<Value>& Value::AsList() const {
 
 const Value& Value::Field(std::string_view name) const {
   expect(*this, Kind::Record);
-  for (const auto& [key, value] : fields) {
-    if (key == name)
-      return value;
+  for (const RecordField& field : fields) {
+    if (field.name == name)
+      return field.value;
   }
   throw ValueError(pos, "missing field '" + std::string(name) + "'");
 }

@@ -32,20 +32,25 @@ using EnumNames = std::initializer_list<std::pair<std::string_view, E>>;
 
 struct Value {
   enum class Kind { Number, String, Identifier, List, Tuple, Record, Resource };
+  struct RecordField;
 
   Kind kind = Kind::Number;
   double number = 0;
-  std::string text;                                   // string, identifier, or resource name
-  std::vector<Value> items;                           // list or tuple
-  std::vector<std::pair<std::string, Value>> fields;  // record
-  std::span<const uint8_t> bytes;                     // resource
+  std::string text;                 // string, identifier, or resource name
+  std::vector<Value> items;         // list or tuple
+  std::vector<RecordField> fields;  // record
+  std::span<const uint8_t> bytes;   // resource
   SourcePos pos;
 
-  static Value Number(double n) { return {.number = n}; }
+  static Value Number(double n);
 
+  // A finite number.
   double AsNumber() const;
   float AsFloat() const { return float(AsNumber()); }
+  // A number within [low, high]; layouts and drawing count on such bounds.
+  float AsFloatIn(double low, double high) const;
   int AsInt() const;
+  int AsIntIn(int low, int high) const;
   bool AsBool() const;
   const std::string& AsString() const;
   const std::string& AsIdentifier() const;
@@ -73,5 +78,17 @@ struct Value {
     return set;
   }
 };
+
+// A record's field. Not a std::pair, and Number below is defined out of the
+// class: either makes clang instantiate Value's members while Value is still
+// incomplete.
+struct Value::RecordField {
+  std::string name;
+  Value value;
+};
+
+inline Value Value::Number(double n) {
+  return {.number = n};
+}
 
 }  // namespace gui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/core/errors.h"
+#include "framework/platform/services.h"
 
 namespace gui::render {
 namespace {
@@ -15,16 +16,26 @@ float overlap(int i, double lo, double hi) {
 
 }  // namespace
 
+// Runs before any member allocates: the sizes decide how much it allocates.
+int AreaScaler::checkedSourceWidth(int sourceWidth, int sourceHeight, int destWidth,
+                                   int destHeight) {
+  if (sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0) {
+    throw Error("image scaler: empty source or destination");
+  }
+  if (destWidth > platform::kMaxImageSide || destHeight > platform::kMaxImageSide) {
+    throw DecodeError("image scaler: " + std::to_string(destWidth) + " x " +
+                      std::to_string(destHeight) + " pixels is larger than an image may be drawn");
+  }
+  return sourceWidth;
+}
+
 AreaScaler::AreaScaler(int sourceWidth, int sourceHeight, int destWidth, int destHeight)
-    : sourceWidth_(sourceWidth),
+    : sourceWidth_(checkedSourceWidth(sourceWidth, sourceHeight, destWidth, destHeight)),
       sourceHeight_(sourceHeight),
       rowsPerDest_(double(sourceHeight) / destHeight),
       reduced_(size_t(destWidth) * 4),
       current_(size_t(destWidth) * 4),
       out_(destWidth, destHeight) {
-  if (sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0) {
-    throw Error("image scaler: empty source or destination");
-  }
   const double colsPerDest = double(sourceWidth) / destWidth;
   for (int x = 0; x < destWidth; ++x) {
     tapStart_.push_back(int(taps_.size()));

@@ -25,6 +25,7 @@ class AreaScaler {
     int source;
     float weight;
   };
+  static int checkedSourceWidth(int sourceWidth, int sourceHeight, int destWidth, int destHeight);
   void reduceRow(const uint32_t* row);
   void addToRow(std::vector<float>& acc, float weight);
   void emitRow(std::vector<float>& acc);

@@ -19,22 +19,35 @@ float alignOffset(TTextAlign align, float room) {
   return 0;
 }
 
+// Greedy: a word goes on the current line while the line, with it, fits.
+// Widths add up word by word, so a long paragraph costs one pass.
 void wrapParagraph(platform::FontFace& face, std::u32string_view paragraph, float maxWidth,
                    std::vector<std::u32string>& lines) {
   std::u32string line;
+  float lineWidth = 0;
   size_t i = 0;
   while (i < paragraph.size()) {
     size_t end = paragraph.find(U' ', i);
     if (end == std::u32string_view::npos)
       end = paragraph.size();
     const std::u32string_view word = paragraph.substr(i, end - i);
-    std::u32string candidate =
-        line.empty() ? std::u32string(word) : line + U' ' + std::u32string(word);
-    if (!line.empty() && measureLine(face, candidate) > maxWidth) {
-      lines.push_back(std::move(line));
-      line = std::u32string(word);
+    const float wordWidth = measureLine(face, word);
+    if (line.empty()) {
+      line = word;
+      lineWidth = wordWidth;
     } else {
-      line = std::move(candidate);
+      // The space, the word, and the kerning where they meet the line.
+      const float joined = lineWidth + face.kerning(line.back(), U' ') + face.glyph(U' ').advance +
+                           (word.empty() ? 0 : face.kerning(U' ', word.front())) + wordWidth;
+      if (joined > maxWidth) {
+        lines.push_back(std::move(line));
+        line = word;
+        lineWidth = wordWidth;
+      } else {
+        line += U' ';
+        line += word;
+        lineWidth = joined;
+      }
     }
     i = end + 1;
   }
@@ -80,9 +93,7 @@ void drawText(Canvas& canvas, platform::FontFace& face, std::u32string_view text
   const float blockHeight = m.lineHeight * lines.size();
   float top = box.Top + alignOffset(style.vertical, box.Height() - blockHeight);
   const uint32_t color = premultiply(style.color, style.opacity);
-  const PixelRect bounds{int(std::floor(box.Left)), int(std::floor(box.Top)),
-                         int(std::ceil(box.Right) - std::floor(box.Left)),
-                         int(std::ceil(box.Bottom) - std::floor(box.Top))};
+  const PixelRect bounds = coveringPixels(box, 1.0);
   for (const std::u32string& line : lines) {
     float pen = box.Left + alignOffset(style.horizontal, box.Width() - measureLine(face, line));
     const int baseline = int(std::lround(top + m.ascent));

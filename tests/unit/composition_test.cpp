@@ -179,6 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
             "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 1 Width: 2999 Height: 2999 "
             "PNG: asset(\"logo.png\") }] }\n}",
             "2:72: MultiResBitmap: the image is 2999 x 3000, not 2999 x 2999"},
+        BrokenCase{"size beyond any window",
+                   "TProbeForm F {\n  TButton Button1 { Size: (0, 5e9) }\n}",
+                   "2:31: Size: expected a number from 0 to 100000"},
+        BrokenCase{"window side beyond the limit", "TProbeForm F {\n  Width: 100000\n}",
+                   "2:10: Width: expected a whole number from 0 to 16384"},
+        BrokenCase{
+            "bitmap scale of zero",
+            "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 0 Width: 2999 Height: 3000 "
+            "PNG: asset(\"logo.png\") }] }\n}",
+            "2:40: MultiResBitmap: expected a number from 0.01 to 100"},
+        BrokenCase{"animation of a property the parent lacks",
+                   "TProbeForm F {\n  TButton Button1 {\n    TFloatAnimation A { PropertyName: "
+                   "\"Width\" }\n  }\n}",
+                   "3:39: PropertyName: no floating-point property 'Width' to animate on TButton"},
+        BrokenCase{"number out of range", "TProbeForm F {\n  TButton Button1 { Opacity: 1e999 }\n}",
+                   "2:30: bad number '1e999'"},
         BrokenCase{"syntax: missing colon", "TProbeForm F {\n  Caption \"x\"\n}",
                    "2:11: expected ':'"},
         BrokenCase{"syntax: stray character", "TProbeForm F {\n  Caption: @\n}",
