@@ -8,6 +8,7 @@ bounded and says what it was waiting for when it gives up.
 """
 
 import ctypes
+import itertools
 import os
 import re
 import select
@@ -442,3 +443,52 @@ def main(what="PATH-TO-TESSARIL"):
         sys.exit(f"usage: {sys.argv[0]} {what} [unittest options]")
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     unittest.main(module="__main__", verbosity=2)
+
+
+# Every process a run of the program starts inherits this mark in its
+# environment, wherever it is reparented to, so whatever the run leaves
+# behind can be found once the program has ended.
+RUN_MARK = "TESSARIL_TEST_RUN"
+_run_numbers = itertools.count()
+
+
+def start_marked(session, *args):
+    """Starts the program in `session` with a mark of its own."""
+    mark = f"{os.getpid()}.{next(_run_numbers)}"
+    program = session.start_program(*args, env=dict(session.env, **{RUN_MARK: mark}))
+    program.mark = mark
+    return program
+
+
+def processes_marked(mark):
+    """The pids and command lines of the live processes that carry `mark`."""
+    needle = f"\0{RUN_MARK}={mark}\0".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if needle in b"\0" + f.read():
+                    with open(f"/proc/{entry}/cmdline", "rb") as c:
+                        found.append((int(entry), c.read().replace(b"\0", b" ").decode(
+                            errors="replace").strip()))
+        except OSError:
+            pass  # ended while we looked, or a kernel thread
+    return found
+
+
+def check_ended(program, code, timeout=EXIT_TIMEOUT):
+    """Waits for a program started by start_marked to end, and checks that
+    it exited by itself with `code` (a fatal signal, a core dump, is not an
+    exit) and that neither it nor anything it started is still there."""
+    status = program.wait(timeout)
+    if status < 0:
+        raise AssertionError(f"the program was killed by {signal.Signals(-status).name} "
+                             f"instead of exiting with {code}: {program.error_output()}")
+    if status != code:
+        raise AssertionError(f"the program exited with {status}, not {code}: "
+                             f"{program.error_output()}")
+    left = processes_marked(program.mark)
+    if left:
+        raise AssertionError(f"the program left processes behind: {left}")

@@ -36,15 +36,21 @@ int onProtocolError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// _exit, not exit: the destructors that exit would run talk to the display
+// that is gone. Installed before the connection is opened, so a server that
+// dies while XOpenDisplay is still talking to it ends the program the same way.
 int onConnectionLost(Display*) {
   std::fputs("tessaril: lost the connection to the X server\n", stderr);
-  return 0;
+  _exit(1);
 }
 
-// Xlib calls this after onConnectionLost returns. _exit, not exit: the
-// destructors that exit would run talk to the display that is gone.
-void exitOnConnectionLost(Display*, void*) {
-  _exit(1);
+// Opens the display with the handlers in place, and ignores SIGPIPE, so that
+// a write to a server that just died is a lost connection, not a signal.
+Display* openDisplay() {
+  std::signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(onProtocolError);
+  XSetIOErrorHandler(onConnectionLost);
+  return XOpenDisplay(nullptr);
 }
 
 std::string displayName() {
@@ -54,12 +60,9 @@ std::string displayName() {
 
 }  // namespace
 
-Connection::Connection() : display_(XOpenDisplay(nullptr)) {
+Connection::Connection() : display_(openDisplay()) {
   if (!display_)
     throw PlatformError("cannot open display \"" + displayName() + "\"");
-  XSetErrorHandler(onProtocolError);
-  XSetIOErrorHandler(onConnectionLost);
-  XSetIOErrorExitHandler(display_, exitOnConnectionLost, nullptr);
   atoms_ = Atoms::intern(display_, screen());
 }
 
