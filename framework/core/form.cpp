@@ -130,6 +130,11 @@ void TCommonCustomForm::PaintDirty() {
   }
   const PixelRect area = dirty_;
   dirty_ = {};
+  Render(area);
+  window_->present(frame_, area);
+}
+
+void TCommonCustomForm::Render(const PixelRect& area) {
   render::Canvas canvas(frame_, scale_, area);
   const bool filled = !transparency_ && fill_.Kind == TBrushKind::Solid;
   canvas.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
@@ -138,7 +143,6 @@ void TCommonCustomForm::PaintDirty() {
     if (auto* control = dynamic_cast<TControl*>(child))
       control->PaintTree(context);
   }
-  window_->present(frame_, area);
 }
 
 TControl* TCommonCustomForm::ControlAt(TPointF point) {

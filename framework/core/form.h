@@ -82,6 +82,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
   PixelRect DeviceBounds() const;
+  // Draws the controls into the frame within `area`.
+  void Render(const PixelRect& area);
   void SetWindowIcon();
   void ApplyBoundsToWindow();
 

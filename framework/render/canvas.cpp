@@ -10,10 +10,22 @@ namespace gui::render {
 // canvas's own integers, which keeps the compiler from vectorising.
 
 void Canvas::clear(uint32_t premultiplied) {
-  const int x = clip_.x, width = clip_.width;
-  for (int y = clip_.y; y < clip_.bottom(); ++y)
-    std::fill_n(target_.row(y) + x, width, premultiplied);
   uniform_ = premultiplied;
+  uniformWritten_ = false;
+}
+
+void Canvas::writeUniform() {
+  if (!uniform_ || uniformWritten_) {
+    return;
+  }
+  const int x = clip_.x, width = clip_.width;
+  for (int y = clip_.y; y < clip_.bottom(); ++y) std::fill_n(target_.row(y) + x, width, *uniform_);
+  uniformWritten_ = true;
+}
+
+void Canvas::beginNonUniform() {
+  writeUniform();
+  uniform_.reset();
 }
 
 void Canvas::fillRect(const PixelRect& area, TAlphaColor color, float opacity) {
@@ -25,7 +37,7 @@ void Canvas::fillRect(const PixelRect& area, TAlphaColor color, float opacity) {
   if (uniform_ && r == clip_) {
     return clear(over(*uniform_, src));
   }
-  uniform_.reset();
+  beginNonUniform();
   const int x0 = r.x, x1 = r.right();
   for (int y = r.y; y < r.bottom(); ++y) {
     uint32_t* row = target_.row(y);
@@ -39,7 +51,7 @@ void Canvas::drawBitmap(const Bitmap& source, int x, int y, float opacity) {
   if (r.empty() || factor == 0) {
     return;
   }
-  uniform_.reset();
+  beginNonUniform();
   for (int dy = r.y; dy < r.bottom(); ++dy) {
     blendRow(target_.row(dy) + r.x, source.row(dy - y) + (r.x - x), r.width, factor);
   }
@@ -51,7 +63,7 @@ void Canvas::drawMask(const uint8_t* coverage, int width, int height, int x, int
   if (r.empty()) {
     return;
   }
-  uniform_.reset();
+  beginNonUniform();
   const int x0 = r.x, x1 = r.right();
   for (int dy = r.y; dy < r.bottom(); ++dy) {
     uint32_t* out = target_.row(dy);

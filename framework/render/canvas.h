@@ -16,6 +16,10 @@ class Canvas {
  public:
   Canvas(Bitmap& target, double scale, const PixelRect& clip)
       : target_(target), scale_(scale), clip_(intersect(clip, target.bounds())) {}
+  // Writes out a uniform area still held back (see below).
+  ~Canvas() { writeUniform(); }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
 
   double scale() const { return scale_; }
   const PixelRect& clip() const { return clip_; }
@@ -34,9 +38,15 @@ class Canvas {
   Bitmap& target_;
   double scale_;
   PixelRect clip_;
-  // Set while the whole clipped area holds this one value: a fill covering
-  // it then costs one store a pixel instead of a blend.
+  void writeUniform();
+  // Before anything else is drawn over it (or the canvas ends).
+  void beginNonUniform();
+
+  // Set while the whole clipped area is this one value. Until something
+  // else is drawn it is not even written: clearing and then filling the whole
+  // area, as every repaint of the overlay does, costs one pass of stores.
   std::optional<uint32_t> uniform_;
+  bool uniformWritten_ = false;
 };
 
 }  // namespace gui::render
