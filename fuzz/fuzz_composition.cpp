@@ -21,8 +21,8 @@
 #include "framework/core/animation.h"
 #include "framework/core/application.h"
 #include "framework/core/framework.h"
-#include "framework/core/screen.h"
 #include "framework/platform/headless/headless_backend.h"
+#include "ui/ULoading.h"
 
 using namespace gui;
 
@@ -67,40 +67,6 @@ const FormClass& ProbeClass() {
   return cls;
 }
 
-// The overlay's members and handlers under its class name, so that its real
-// composition and variations of it load as they do in the program.
-class TOverlayProbe : public TForm {
- public:
-  using TForm::TForm;
-  TButton* btnfechar = nullptr;
-  TLayout* Layout1 = nullptr;
-  TImage* imglogosolucao = nullptr;
-  TFloatAnimation* FloatAnimation1 = nullptr;
-  TLabel* Label1 = nullptr;
-  TRectangle* Rectangle1 = nullptr;
-
-  void btnfecharClick(TObject*) { Close(); }
-  void FormShow(TObject*) {
-    SetBounds(0, 0, int(Screen->Width()), int(Screen->Height()) - 50);
-    FloatAnimation1->Start();
-    SetTransparency(true);
-  }
-};
-
-const FormClass& OverlayClass() {
-  using F = TOverlayProbe;
-  static const FormClass cls{
-      "TFrmLoading",
-      "",
-      {PublishMember("btnfechar", &F::btnfechar), PublishMember("Layout1", &F::Layout1),
-       PublishMember("imglogosolucao", &F::imglogosolucao),
-       PublishMember("FloatAnimation1", &F::FloatAnimation1), PublishMember("Label1", &F::Label1),
-       PublishMember("Rectangle1", &F::Rectangle1)},
-      {PublishHandler("btnfecharClick", &F::btnfecharClick),
-       PublishHandler("FormShow", &F::FormShow)}};
-  return cls;
-}
-
 void clickEveryControl(platform::HeadlessBackend& backend, const TFmxObject& parent, double scale) {
   for (TFmxObject* child : parent.Children()) {
     if (auto* control = dynamic_cast<TControl*>(child)) {
@@ -124,11 +90,23 @@ void exercise(TCommonCustomForm& form, platform::HeadlessBackend& backend) {
   }
 }
 
-template <class F>
-void loadInto(const FormClass& cls, std::string_view text, bool show,
-              platform::HeadlessBackend& backend) {
-  F form(nullptr);
-  LoadComposition(form, cls, text, "fuzz.form");
+void loadProbe(std::string_view text, bool show, platform::HeadlessBackend& backend) {
+  TProbeForm form(nullptr);
+  LoadComposition(form, ProbeClass(), text, "fuzz.form");
+  if (show)
+    exercise(form, backend);
+}
+
+// The overlay's own class, handlers included; its show handler works on the
+// global reference, as in the program.
+struct CurrentOverlay {
+  explicit CurrentOverlay(TFrmLoading& form) { FrmLoading = &form; }
+  ~CurrentOverlay() { FrmLoading = nullptr; }
+};
+
+void loadOverlay(std::string_view text, bool show, platform::HeadlessBackend& backend) {
+  TFrmLoading form(nullptr, text, "fuzz.form");
+  const CurrentOverlay current(form);
   if (show)
     exercise(form, backend);
 }
@@ -148,9 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Framework framework(backend);
   try {
     if (overlay) {
-      loadInto<TOverlayProbe>(OverlayClass(), text, show, backend);
+      loadOverlay(text, show, backend);
     } else {
-      loadInto<TProbeForm>(ProbeClass(), text, show, backend);
+      loadProbe(text, show, backend);
     }
   } catch (const Error& error) {
     // A broken composition, or a fault that shows only once the form is

@@ -31,6 +31,12 @@ TFrmLoading::TFrmLoading(TComponent* AOwner) : TForm(AOwner) {
   LoadComposition(*this, LoadingClass());
 }
 
+TFrmLoading::TFrmLoading(TComponent* AOwner, std::string_view composition,
+                         std::string_view sourceName)
+    : TForm(AOwner) {
+  LoadComposition(*this, LoadingClass(), composition, sourceName);
+}
+
 void TFrmLoading::btnfecharClick(TObject*) {
   Close();
 }

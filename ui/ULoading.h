@@ -1,6 +1,8 @@
 // The please-wait overlay: the program's only window.
 #pragma once
 
+#include <string_view>
+
 #include "framework/controls/button.h"
 #include "framework/controls/image.h"
 #include "framework/controls/label.h"
@@ -13,6 +15,9 @@ class TFrmLoading : public gui::TForm {
  public:
   // Builds the window from its stored composition, hidden.
   explicit TFrmLoading(gui::TComponent* AOwner);
+  // Builds it from another composition text instead (for fuzzing the
+  // loader with the real class).
+  TFrmLoading(gui::TComponent* AOwner, std::string_view composition, std::string_view sourceName);
 
   gui::TButton* btnfechar = nullptr;
   gui::TLayout* Layout1 = nullptr;
