@@ -51,9 +51,22 @@ void Canvas::drawBitmap(const Bitmap& source, int x, int y, float opacity) {
   if (r.empty() || factor == 0) {
     return;
   }
-  beginNonUniform();
-  for (int dy = r.y; dy < r.bottom(); ++dy) {
-    blendRow(target_.row(dy) + r.x, source.row(dy - y) + (r.x - x), r.width, factor);
+  // Over a uniform area not yet written, each pixel is written once: the
+  // blend takes the value under it as a constant.
+  const std::optional<uint32_t> under = uniformWritten_ ? std::nullopt : uniform_;
+  uniform_.reset();
+  for (int dy = clip_.y; dy < clip_.bottom(); ++dy) {
+    uint32_t* row = target_.row(dy);
+    if (dy < r.y || dy >= r.bottom()) {
+      if (under)
+        std::fill_n(row + clip_.x, clip_.width, *under);
+      continue;
+    }
+    if (under) {
+      std::fill(row + clip_.x, row + r.x, *under);
+      std::fill(row + r.right(), row + clip_.right(), *under);
+    }
+    blendRow(row + r.x, source.row(dy - y) + (r.x - x), r.width, factor, under);
   }
 }
 

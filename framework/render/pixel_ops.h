@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "framework/core/bitmap.h"
 #include "framework/core/types.h"
@@ -24,22 +25,30 @@ inline uint32_t over(uint32_t dst, uint32_t src) {
   return src + scalePixel(dst, 255 - alphaOf(src));
 }
 
-// Draws `n` premultiplied pixels, each scaled by factor / 255, over `out`.
-// Four pixels go at a time as sixteen 16-bit lanes (SSE2 or NEON, as the
-// target has), since this loop is what an animation frame costs.
-inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor) {
+// Draws `n` premultiplied pixels, each scaled by factor / 255, over what is
+// under them: the pixels of `out` or, given `uniform`, that one value, which
+// `out` need not hold yet (it is written where the source is clear). Four
+// pixels go at a time as sixteen 16-bit lanes (SSE2 or NEON, as the target
+// has), since this loop is what an animation frame costs.
+inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor,
+                     std::optional<uint32_t> uniform = std::nullopt) {
   using Bytes = uint8_t __attribute__((vector_size(16)));
   using Lanes = uint16_t __attribute__((vector_size(32)));
   const uint16_t f = uint16_t(factor);
+  const uint32_t under[4] = {uniform.value_or(0), uniform.value_or(0), uniform.value_or(0),
+                             uniform.value_or(0)};
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     uint64_t words[2];
     std::memcpy(words, in + i, sizeof words);
-    if ((words[0] | words[1]) == 0)
-      continue;  // clear pixels leave `out` as it is
+    if ((words[0] | words[1]) == 0) {  // clear pixels leave what is under them
+      if (uniform)
+        std::memcpy(out + i, under, sizeof under);
+      continue;
+    }
     Bytes src, dst;
     std::memcpy(&src, words, sizeof src);
-    std::memcpy(&dst, out + i, sizeof dst);
+    std::memcpy(&dst, uniform ? under : out + i, sizeof dst);
     // x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for x up to 255 * 255.
     Lanes s = __builtin_convertvector(src, Lanes) * f + 128;
     s = (s + (s >> 8)) >> 8;
@@ -50,7 +59,7 @@ inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor) 
     dst = __builtin_convertvector(d, Bytes);
     std::memcpy(out + i, &dst, sizeof dst);
   }
-  for (; i < n; ++i) out[i] = over(out[i], scalePixel(in[i], factor));
+  for (; i < n; ++i) out[i] = over(uniform ? *uniform : out[i], scalePixel(in[i], factor));
 }
 
 // An opacity of 0..1 as an 8-bit factor. The product is taken in single
