@@ -15,8 +15,6 @@ class TButton : public TControl {
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text);
-  bool IsHovered() const { return hovered_; }
-  bool IsPressed() const { return pressed_; }
 
   void MouseEnter() override;
   void MouseLeave() override;

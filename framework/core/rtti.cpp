@@ -19,14 +19,6 @@ const std::function<void(TObject&, TNotifyEvent)>* ClassInfo::FindEvent(
   return nullptr;
 }
 
-bool ClassInfo::InheritsFrom(const ClassInfo& other) const {
-  for (const ClassInfo* c = this; c; c = c->base) {
-    if (c == &other)
-      return true;
-  }
-  return false;
-}
-
 ClassRegistry& ClassRegistry::Instance() {
   static ClassRegistry registry;
   return registry;

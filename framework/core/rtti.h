@@ -36,7 +36,6 @@ struct ClassInfo {
 
   const PropertyInfo* FindProperty(std::string_view name) const;
   const std::function<void(TObject&, TNotifyEvent)>* FindEvent(std::string_view name) const;
-  bool InheritsFrom(const ClassInfo& other) const;
 };
 
 class ClassRegistry {

@@ -74,7 +74,6 @@ class HeadlessBackend : public Backend {
   void waitEvents(double timeout) override;
   void reportError(const std::string& message) override { errors_.push_back(message); }
 
-  void setScreen(const ScreenMetrics& metrics) { metrics_ = metrics; }
   void advance(double seconds) { clock_ += seconds; }
   // Runs `action` from inside the event loop once the clock reaches `time`.
   void at(double time, std::function<void()> action);
