@@ -45,4 +45,5 @@ if [ "$what" != linux ] && ! dpkg --print-foreign-architectures | grep -qx i386;
   "${as_root[@]}" dpkg --add-architecture i386
 fi
 "${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Recommended packages too: Wine needs some of them (its fonts among them).
+"${as_root[@]}" apt-get install -y -q "${missing[@]}"
