@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/platform/services.h"
+#include "framework/platform/win32/utf16.h"
 
 namespace gui::platform {
 namespace {
@@ -28,29 +30,6 @@ struct FontDeleter {
 };
 using DcHandle = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
-std::wstring toWide(const std::string& utf8) {
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), nullptr, 0);
-  if (length <= 0) {
-    throw PlatformError("font family \"" + utf8 + "\" is not valid UTF-8");
-  }
-  std::wstring wide(size_t(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), wide.data(),
-                      length);
-  return wide;
-}
-
-std::string toUtf8(const wchar_t* wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) {
-    return {};
-  }
-  std::string utf8(size_t(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
-  utf8.resize(size_t(length) - 1);  // the terminating zero
-  return utf8;
-}
 
 // The font the system uses for message boxes and dialogs: the closest thing
 // Windows has to a user-interface font setting.
@@ -73,7 +52,11 @@ LOGFONTW describe(const FontRequest& request) {
     const LOGFONTW system = messageFont();
     std::copy(std::begin(system.lfFaceName), std::end(system.lfFaceName), font.lfFaceName);
   } else {
-    const std::wstring family = toWide(request.family);
+    const std::optional<std::wstring> wide = win32::toUtf16Exactly(request.family);
+    if (!wide) {
+      throw PlatformError("font family \"" + request.family + "\" is not valid UTF-8");
+    }
+    const std::wstring& family = *wide;
     if (family.size() >= LF_FACESIZE) {
       throw PlatformError("font family \"" + request.family + "\" has too long a name");
     }
@@ -124,7 +107,7 @@ class GdiFontFace final : public FontFace {
 
 GdiFontFace::GdiFontFace(const FontRequest& request) {
   const LOGFONTW description = describe(request);
-  family_ = toUtf8(description.lfFaceName);
+  family_ = win32::toUtf8(description.lfFaceName);
   font_.reset(CreateFontIndirectW(&description));
   dc_.reset(CreateCompatibleDC(nullptr));
   if (!font_ || !dc_) {
@@ -220,7 +203,7 @@ std::unique_ptr<FontFace> openFont(const FontRequest& request) {
 }
 
 std::string defaultUiFontFamily() {
-  return toUtf8(messageFont().lfFaceName);
+  return win32::toUtf8(messageFont().lfFaceName);
 }
 
 }  // namespace gui::platform
