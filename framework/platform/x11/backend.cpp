@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "framework/core/errors.h"
 #include "framework/platform/backend.h"
 #include "framework/platform/x11/connection.h"
 #include "framework/platform/x11/screen_metrics.h"
@@ -64,6 +65,10 @@ class X11Backend final : public Backend {
       XNextEvent(display, &event);
       X11Window::dispatch(display, event);
     }
+    // Nothing is left to show or to close; the program ends as on any
+    // failure, with the reason.
+    if (connection_->windowLost())
+      throw PlatformError("the window was destroyed by another X client");
   }
 
   void reportError(const std::string& message) override {

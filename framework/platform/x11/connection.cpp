@@ -1,15 +1,19 @@
 #include "framework/platform/x11/connection.h"
 
+#include <X11/Xauth.h>
 #include <X11/extensions/XShm.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "framework/core/errors.h"
+#include "framework/platform/unix/descriptor_limit.h"
 
 namespace gui::platform::x11 {
 namespace {
@@ -17,6 +21,15 @@ namespace {
 bool trapActive = false;
 bool trapped = false;
 bool errorReported = false;
+::Window watchedWindow = None;
+bool watchedWindowLost = false;
+
+// Errors naming our window come after something else destroyed it; the loss
+// is reported once, by the event loop, instead of as protocol errors.
+bool namesLostWindow(const XErrorEvent& error) {
+  return watchedWindow != None && error.resourceid == watchedWindow &&
+         (error.error_code == BadWindow || error.error_code == BadDrawable);
+}
 
 // A protocol error is not fatal: the classic case is a window the compositor
 // or the window manager destroyed a moment before our request reached it.
@@ -24,6 +37,10 @@ bool errorReported = false;
 int onProtocolError(Display* display, XErrorEvent* error) {
   if (trapActive) {
     trapped = true;
+    return 0;
+  }
+  if (namesLostWindow(*error)) {
+    watchedWindowLost = true;
     return 0;
   }
   if (!errorReported) {
@@ -44,30 +61,102 @@ int onConnectionLost(Display*) {
   _exit(1);
 }
 
-// Opens the display with the handlers in place, and ignores SIGPIPE, so that
-// a write to a server that just died is a lost connection, not a signal.
-Display* openDisplay() {
-  std::signal(SIGPIPE, SIG_IGN);
-  XSetErrorHandler(onProtocolError);
-  XSetIOErrorHandler(onConnectionLost);
-  return XOpenDisplay(nullptr);
-}
-
 std::string displayName() {
   const char* name = std::getenv("DISPLAY");
   return name && *name ? name : ":0";
 }
 
+// Long enough for a loaded server across a slow network, short enough that
+// a script waiting for the program is not left hanging.
+constexpr unsigned kConnectSeconds = 10;
+// A real authority file holds a few entries of some hundred bytes each.
+constexpr off_t kMaxAuthoritySize = 1 << 20;
+
+// Composed before the watchdog starts: a signal handler may only write it.
+char watchdogMessage[512];
+
+void onConnectTimeout(int) {
+  [[maybe_unused]] const ssize_t written =
+      write(STDERR_FILENO, watchdogMessage, std::strlen(watchdogMessage));
+  _exit(1);
+}
+
+// Ends the program when the server accepts the connection but never
+// finishes the handshake; the time covers everything the constructor asks.
+class ConnectWatchdog {
+ public:
+  explicit ConnectWatchdog(const std::string& display) {
+    std::snprintf(watchdogMessage, sizeof watchdogMessage,
+                  "tessaril: cannot open display \"%s\": the X server did not answer within "
+                  "%u s\n",
+                  display.c_str(), kConnectSeconds);
+    std::signal(SIGALRM, onConnectTimeout);
+    alarm(kConnectSeconds);
+  }
+  ~ConnectWatchdog() {
+    alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
+  }
+  ConnectWatchdog(const ConnectWatchdog&) = delete;
+  ConnectWatchdog& operator=(const ConnectWatchdog&) = delete;
+};
+
+// Xlib reads the whole authority file, whatever it is: a device never ends
+// and a FIFO may never give a byte.
+std::string authorityProblem() {
+  const char* path = XauFileName();  // libXau's own buffer
+  struct stat info {};
+  if (!path || stat(path, &info) != 0)
+    return {};  // none: the server decides whether it lets us in without
+  const std::string name = "the authority file \"" + std::string(path) + "\"";
+  if (!S_ISREG(info.st_mode))
+    return name + " is not a regular file";
+  if (info.st_size > kMaxAuthoritySize)
+    return name + " is larger than " + std::to_string(kMaxAuthoritySize >> 20) + " MB";
+  return {};
+}
+
+// Opens the display with the handlers in place, and ignores SIGPIPE, so that
+// a write to a server that just died is a lost connection, not a signal.
+Display* openDisplay() {
+  const std::string problem = authorityProblem();
+  if (!problem.empty())
+    throw PlatformError("cannot open display \"" + displayName() + "\": " + problem);
+  std::signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(onProtocolError);
+  XSetIOErrorHandler(onConnectionLost);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    const std::string shortage = descriptorShortage();
+    throw PlatformError("cannot open display \"" + displayName() + "\"" +
+                        (shortage.empty() ? "" : ": " + shortage));
+  }
+  return display;
+}
+
 }  // namespace
 
-Connection::Connection() : display_(openDisplay()) {
-  if (!display_)
-    throw PlatformError("cannot open display \"" + displayName() + "\"");
+Connection::Connection() {
+  ConnectWatchdog watchdog(displayName());
+  display_ = openDisplay();
   atoms_ = Atoms::intern(display_, screen());
 }
 
 Connection::~Connection() {
   XCloseDisplay(display_);
+}
+
+void Connection::watchWindow(::Window window) {
+  watchedWindow = window;
+  watchedWindowLost = false;
+}
+
+void Connection::loseWindow() {
+  watchedWindowLost = true;
+}
+
+bool Connection::windowLost() const {
+  return watchedWindowLost;
 }
 
 bool Connection::canShareMemory() const {

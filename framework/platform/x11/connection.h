@@ -10,7 +10,8 @@ namespace gui::platform::x11 {
 
 class Connection {
  public:
-  // Opens $DISPLAY. Throws PlatformError when there is no server to reach.
+  // Opens $DISPLAY. Throws PlatformError when there is no server to reach;
+  // ends the program with exit code 1 when the server does not answer.
   Connection();
   ~Connection();
   Connection(const Connection&) = delete;
@@ -24,8 +25,14 @@ class Connection {
   // socket), so that it can read images from memory we share with it.
   bool canShareMemory() const;
 
+  // The program's window, whose destruction by another client (or the
+  // errors that follow it) marks it lost instead of being reported.
+  void watchWindow(::Window window);
+  void loseWindow();
+  bool windowLost() const;
+
  private:
-  Display* display_;
+  Display* display_ = nullptr;
   Atoms atoms_;
 };
 

@@ -12,8 +12,9 @@
 namespace gui::platform::x11 {
 namespace {
 
-constexpr long kEventMask =
-    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
+// StructureNotify: the window's destruction and outside resizes.
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            LeaveWindowMask | StructureNotifyMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {
@@ -51,12 +52,14 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
   setIdentity(display_, window_, connection_->atoms());
   setPlacement(display_, window_, rootBounds());
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
+  connection_->watchWindow(window_);
 }
 
 X11Window::~X11Window() {
   presenter_.reset();
   XDeleteContext(display_, window_, windowContext());
-  XDestroyWindow(display_, window_);
+  if (!connection_->windowLost())
+    XDestroyWindow(display_, window_);
   XFreeColormap(display_, colormap_);
   XFlush(display_);
 }
@@ -145,6 +148,10 @@ void X11Window::handle(const XEvent& event) {
       break;
     case LeaveNotify:
       listener_.onMouseLeave();
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == window_)
+        connection_->loseWindow();
       break;
     case ClientMessage:
       if (event.xclient.message_type == atoms.wmProtocols && event.xclient.format == 32 &&

@@ -1,0 +1,13 @@
+// Telling "no file could be opened" apart from the failure it causes, so that
+// a message names the descriptor limit rather than a missing font or display.
+#pragma once
+
+#include <string>
+
+namespace gui::platform {
+
+// Empty when the process can still open a file; otherwise why not, such as
+// "no file descriptor is free (the limit is 4)".
+std::string descriptorShortage();
+
+}  // namespace gui::platform
