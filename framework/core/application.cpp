@@ -1,5 +1,6 @@
 #include "framework/core/application.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/events.h"
 #include "framework/core/form.h"
 
@@ -38,7 +39,7 @@ void TApplication::PaintForms() {
 }
 
 void TApplication::HandleException(TObject*, const std::exception& error) {
-  backend_.reportError(error.what());
+  backend_.reportError(describeFailure(error));
 }
 
 void RaiseEvent(const TNotifyEvent& handler, TObject* sender) {

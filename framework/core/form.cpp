@@ -1,5 +1,7 @@
 #include "framework/core/form.h"
 
+#include <algorithm>
+
 #include "framework/core/application.h"
 #include "framework/core/control.h"
 #include "framework/core/errors.h"
@@ -24,9 +26,12 @@ TCommonCustomForm::~TCommonCustomForm() {
   DestroyComponents();
 }
 
+// At least a pixel each way, as every native window is: a screen smaller than
+// what the program subtracts from it must not ask for a negative frame.
 PixelRect TCommonCustomForm::DeviceBounds() const {
-  return toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)},
-                  scale_);
+  const PixelRect bounds =
+      toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)}, scale_);
+  return {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
 }
 
 void TCommonCustomForm::ApplyBoundsToWindow() {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "framework/core/errors.h"
+
 namespace gui {
 
 Framework::Framework(platform::Backend& backend)
@@ -23,7 +25,7 @@ int RunProgram(BackendFactory createBackend, void (*entry)()) {
   try {
     backend = createBackend();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tessaril: %s\n", error.what());
+    std::fprintf(stderr, "tessaril: %s\n", describeFailure(error).c_str());
     return 1;
   }
   try {
@@ -31,7 +33,7 @@ int RunProgram(BackendFactory createBackend, void (*entry)()) {
     entry();
     return 0;
   } catch (const std::exception& error) {
-    backend->reportError(error.what());
+    backend->reportError(describeFailure(error));
     return 1;
   }
 }

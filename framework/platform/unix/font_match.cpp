@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "framework/core/errors.h"
+#include "framework/platform/unix/descriptor_limit.h"
 #include "framework/platform/unix/font_system.h"
 
 namespace gui::platform {
@@ -31,9 +32,29 @@ Pattern makePattern(const FontRequest& request, const std::string& family) {
   return pattern;
 }
 
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+FontFile toFontFile(const FcPattern& match, const std::string& family) {
+  auto* pattern = const_cast<FcPattern*>(&match);
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &path) != FcResultMatch)
+    return {};
+  FontFile file{reinterpret_cast<const char*>(path), 0, family, false};
+  FcPatternGetInteger(pattern, FC_INDEX, 0, &file.index);
+  FcChar8* matchedFamily = nullptr;
+  if (FcPatternGetString(pattern, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
+    file.family = reinterpret_cast<const char*>(matchedFamily);
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(pattern, FC_EMBOLDEN, 0, &embolden);
+  file.embolden = embolden == FcTrue;
+  return file;
+}
+
 }  // namespace
 
-FontFile matchFont(FcConfig* config, const FontRequest& request) {
+std::vector<FontFile> matchFonts(FcConfig* config, const FontRequest& request) {
   // "sans-serif" is the alias the desktop's settings point at their
   // user-interface font.
   const std::string family = request.family.empty() ? "sans-serif" : request.family;
@@ -43,28 +64,31 @@ FontFile matchFont(FcConfig* config, const FontRequest& request) {
   }
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  Pattern match(FcFontMatch(config, pattern.get(), &result));
-  if (!match) {
-    throw PlatformError("no font is installed: fontconfig found none for \"" + family + "\"");
+  // Untrimmed: trimming drops a font that covers nothing a better one does,
+  // and so the intact twin of a broken file.
+  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+      FcFontSort(config, pattern.get(), FcFalse, nullptr, &result));
+  std::vector<FontFile> files;
+  for (int i = 0; sorted && i < sorted->nfont; ++i) {
+    // What FcFontMatch would give for this font: the request's own
+    // settings (size, synthetic bold) applied to it.
+    Pattern match(FcFontRenderPrepare(config, pattern.get(), sorted->fonts[i]));
+    if (match) {
+      if (FontFile file = toFontFile(*match, family); !file.path.empty())
+        files.push_back(std::move(file));
+    }
   }
-  FcChar8* path = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch) {
-    throw PlatformError("fontconfig matched a font without a file for \"" + family + "\"");
+  if (files.empty()) {
+    const std::string shortage = descriptorShortage();
+    throw PlatformError(shortage.empty()
+                            ? "no font is installed: fontconfig found none for \"" + family + "\""
+                            : "cannot read the fonts: " + shortage);
   }
-  FontFile file{reinterpret_cast<const char*>(path), 0, family, false};
-  FcPatternGetInteger(match.get(), FC_INDEX, 0, &file.index);
-  FcChar8* matchedFamily = nullptr;
-  if (FcPatternGetString(match.get(), FC_FAMILY, 0, &matchedFamily) == FcResultMatch) {
-    file.family = reinterpret_cast<const char*>(matchedFamily);
-  }
-  FcBool embolden = FcFalse;
-  FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
-  file.embolden = embolden == FcTrue;
-  return file;
+  return files;
 }
 
 std::string defaultUiFontFamily() {
-  return matchFont(sharedFontSystem()->config.get(), FontRequest{}).family;
+  return matchFonts(sharedFontSystem()->config.get(), FontRequest{}).front().family;
 }
 
 }  // namespace gui::platform

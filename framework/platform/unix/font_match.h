@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/platform/services.h"
 
@@ -16,8 +17,8 @@ struct FontFile {
   bool embolden = false;  // no bold face was found: the outlines are to be thickened
 };
 
-// The font of this configuration that best fits the request. Throws
+// The fonts of this configuration that fit the request, best first. Throws
 // PlatformError when there is none.
-FontFile matchFont(FcConfig* config, const FontRequest& request);
+std::vector<FontFile> matchFonts(FcConfig* config, const FontRequest& request);
 
 }  // namespace gui::platform

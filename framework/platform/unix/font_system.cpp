@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/core/errors.h"
+#include "framework/platform/unix/descriptor_limit.h"
 
 namespace gui::platform {
 
@@ -12,6 +13,10 @@ std::shared_ptr<FontSystem> sharedFontSystem() {
   std::lock_guard lock(mutex);
   if (auto system = current.lock())
     return system;
+  // Without a free descriptor fontconfig would read no configuration and
+  // report every font as missing.
+  if (const std::string shortage = descriptorShortage(); !shortage.empty())
+    throw PlatformError("cannot read the font configuration: " + shortage);
   auto system = std::make_shared<FontSystem>();
   system->config.reset(FcInitLoadConfigAndFonts());
   if (!system->config)

@@ -11,9 +11,11 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "framework/core/errors.h"
 #include "framework/platform/services.h"
+#include "framework/platform/unix/descriptor_limit.h"
 #include "framework/platform/unix/font_match.h"
 #include "framework/platform/unix/font_system.h"
 
@@ -124,12 +126,34 @@ class FreeTypeFace final : public FontFace {
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
+// A file fontconfig could index can still be broken where it matters: its
+// outlines. A face that cannot draw printable ASCII counts as unusable.
+std::unique_ptr<FontFace> openUsableFace(std::shared_ptr<FontSystem> system, const FontFile& file,
+                                         float pixelSize) {
+  auto face = std::make_unique<FreeTypeFace>(std::move(system), file, pixelSize);
+  for (char32_t c = 0x20; c < 0x7f; ++c) face->glyph(c);
+  return face;
+}
+
 }  // namespace
 
 std::unique_ptr<FontFace> openFont(const FontRequest& request) {
   auto system = sharedFontSystem();
-  const FontFile file = matchFont(system->config.get(), request);
-  return std::make_unique<FreeTypeFace>(std::move(system), file, request.pixelSize);
+  const std::vector<FontFile> files = matchFonts(system->config.get(), request);
+  std::string firstFailure;
+  for (const FontFile& file : files) {
+    try {
+      return openUsableFace(system, file, request.pixelSize);
+    } catch (const PlatformError& error) {
+      if (firstFailure.empty())
+        firstFailure = error.what();
+    }
+  }
+  const std::string shortage = descriptorShortage();
+  if (!shortage.empty())
+    throw PlatformError("cannot read the fonts: " + shortage);
+  throw PlatformError("no installed font can be drawn (" + std::to_string(files.size()) +
+                      " tried); the best match: " + firstFailure);
 }
 
 }  // namespace gui::platform

@@ -31,10 +31,13 @@ int toPollTimeout(double seconds) {
 
 class X11Backend final : public Backend {
  public:
-  X11Backend() : connection_(std::make_shared<Connection>()) {}
+  // The resource database is read once: its size is up to the desktop.
+  X11Backend()
+      : connection_(std::make_shared<Connection>()),
+        scale_(x11::readResourceScale(connection_->display())) {}
 
   ScreenMetrics screen() override {
-    return x11::readScreenMetrics(connection_->display(), connection_->screen());
+    return {x11::readPrimaryDisplay(connection_->display(), connection_->screen()), scale_};
   }
 
   std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) override {
@@ -77,6 +80,7 @@ class X11Backend final : public Backend {
 
  private:
   std::shared_ptr<Connection> connection_;
+  double scale_;
 };
 
 }  // namespace

@@ -3,10 +3,36 @@
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace gui::platform::x11 {
 namespace {
+
+// Xrm's parse grows much faster than the database: a few megabytes of
+// unrelated resources would hold the window back for a minute. Only Xft.dpi
+// is read, and a line that can set it names it, or at least "dpi".
+bool namesDpi(std::string_view line) {
+  constexpr std::string_view kWord = "dpi";
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return std::search(line.begin(), line.end(), kWord.begin(), kWord.end(),
+                     [&](char a, char b) { return lower(a) == b; }) != line.end();
+}
+
+// Where the line that starts `text` ends: at a newline that no backslash
+// continues onto the next line.
+size_t logicalLineEnd(std::string_view text) {
+  size_t end = text.find('\n');
+  while (end != std::string_view::npos) {
+    size_t backslashes = 0;
+    while (backslashes < end && text[end - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0)
+      return end;
+    end = text.find('\n', end + 1);
+  }
+  return text.size();
+}
 
 // Monitors came with RandR 1.5; an older server only tells the screen size.
 bool hasMonitors(Display* display) {
@@ -15,8 +41,7 @@ bool hasMonitors(Display* display) {
          XRRQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 5));
 }
 
-PixelRect primaryMonitor(Display* display, int screen) {
-  const PixelRect whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+PixelRect primaryMonitor(Display* display, int screen, const PixelRect& whole) {
   if (!hasMonitors(display))
     return whole;
   int count = 0;
@@ -36,12 +61,14 @@ PixelRect primaryMonitor(Display* display, int screen) {
   return primary;
 }
 
-double resourceScale(Display* display) {
+}  // namespace
+
+double readResourceScale(Display* display) {
   const char* resources = XResourceManagerString(display);
   if (!resources)
     return 1.0;
   XrmInitialize();
-  XrmDatabase database = XrmGetStringDatabase(resources);
+  XrmDatabase database = XrmGetStringDatabase(linesNamingDpi(resources).c_str());
   char* type = nullptr;
   XrmValue value{};
   double scale = 1.0;
@@ -51,7 +78,24 @@ double resourceScale(Display* display) {
   return scale;
 }
 
-}  // namespace
+std::string linesNamingDpi(std::string_view database) {
+  std::string kept;
+  while (!database.empty()) {
+    const size_t end = logicalLineEnd(database);
+    const std::string_view line = database.substr(0, end);
+    if (namesDpi(line)) {
+      kept.append(line);
+      kept.push_back('\n');
+    }
+    database.remove_prefix(std::min(end + 1, database.size()));
+  }
+  return kept;
+}
+
+PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen) {
+  const PixelRect visible = intersect(monitor, screen);
+  return visible.empty() ? screen : visible;
+}
 
 double scaleFromDpi(std::string_view value) {
   // Beyond these a typo, not a display: 9600 dpi would ask for a window
@@ -67,8 +111,9 @@ double scaleFromDpi(std::string_view value) {
   return dpi / 96.0;
 }
 
-ScreenMetrics readScreenMetrics(Display* display, int screen) {
-  return {primaryMonitor(display, screen), resourceScale(display)};
+PixelRect readPrimaryDisplay(Display* display, int screen) {
+  const PixelRect whole{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  return clampToScreen(primaryMonitor(display, screen, whole), whole);
 }
 
 }  // namespace gui::platform::x11
