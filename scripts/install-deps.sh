@@ -10,7 +10,7 @@ as_root=()
 linux_packages=(
   # build
   cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev googletest
-  libx11-dev libxrandr-dev libxext-dev libxrender-dev
+  libx11-dev libxrandr-dev libxext-dev libxrender-dev libx11-xcb-dev libxcb-shm0-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   # run
   fontconfig fonts-dejavu-core

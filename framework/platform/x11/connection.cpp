@@ -1,15 +1,17 @@
 #include "framework/platform/x11/connection.h"
 
 #include <X11/Xauth.h>
-#include <X11/extensions/XShm.h>
+#include <X11/Xlib-xcb.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/core/errors.h"
@@ -116,6 +118,18 @@ std::string authorityProblem() {
   return {};
 }
 
+// Shared memory passed as a descriptor came with MIT-SHM 1.2.
+bool offersMemoryByDescriptor(Display* display) {
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  if (!xcb_get_extension_data(connection, &xcb_shm_id)->present)
+    return false;
+  std::unique_ptr<xcb_shm_query_version_reply_t, decltype(&std::free)> version(
+      xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr),
+      std::free);
+  return version && (version->major_version > 1 ||
+                     (version->major_version == 1 && version->minor_version >= 2));
+}
+
 // Opens the display with the handlers in place, and ignores SIGPIPE, so that
 // a write to a server that just died is a lost connection, not a signal.
 Display* openDisplay() {
@@ -164,7 +178,7 @@ bool Connection::canShareMemory() const {
   socklen_t length = sizeof address;
   if (getsockname(ConnectionNumber(display_), reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return false;
-  return address.ss_family == AF_UNIX && XShmQueryExtension(display_);
+  return address.ss_family == AF_UNIX && offersMemoryByDescriptor(display_);
 }
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display) {

@@ -21,8 +21,9 @@ class Connection {
   int screen() const { return DefaultScreen(display_); }
   ::Window root() const { return RootWindow(display_, screen()); }
   const Atoms& atoms() const { return atoms_; }
-  // True when the server offers MIT-SHM and runs on this machine (a Unix
-  // socket), so that it can read images from memory we share with it.
+  // True when the server runs on this machine (a Unix socket) and takes
+  // shared memory as a descriptor (MIT-SHM 1.2), so that it can read images
+  // from memory we share with it.
   bool canShareMemory() const;
 
   // The program's window, whose destruction by another client (or the

@@ -1,24 +1,46 @@
 #include "framework/platform/x11/shm_image.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/shm.h>
 
+#include <cstdlib>
 #include <cstring>
-
-#include "framework/platform/x11/connection.h"
 
 namespace gui::platform::x11 {
 namespace {
 
 void destroyImage(XImage* image) {
-  image->data = nullptr;  // the segment is not Xlib's to free
+  image->data = nullptr;  // the mapping is not Xlib's to free
   XDestroyImage(image);
 }
 
-bool attach(Display* display, XShmSegmentInfo& segment) {
-  ErrorTrap trap(display);
-  return XShmAttach(display, &segment) && !trap.failed();
+// Memory of our own, mapped here and handed to the server as a descriptor:
+// a segment id could name another process's segment on the server's side
+// (a client in an IPC namespace of its own), a descriptor cannot. Sealed at
+// its size, so that the server's mapping can never lose its pages.
+int createMemory(size_t size) {
+  const int fd = memfd_create("tessaril-image", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0)
+    return -1;
+  if (ftruncate(fd, off_t(size)) != 0 ||
+      fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// XCB sends the descriptor and closes it, whether the server takes it or not.
+bool attach(Display* display, int fd, ShmSeg segment) {
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  const xcb_void_cookie_t cookie = xcb_shm_attach_fd_checked(connection, segment, fd, 1);
+  xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+  std::free(error);
+  return error == nullptr;
 }
 
 }  // namespace
@@ -29,33 +51,34 @@ std::unique_ptr<ShmImage> ShmImage::create(Display* display, Visual* visual, int
   XImage* image = XShmCreateImage(display, visual, 32, ZPixmap, nullptr, &segment, width, height);
   if (!image)
     return nullptr;
-  segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
-  if (segment.shmid < 0) {
+  const size_t size = size_t(image->bytes_per_line) * height;
+  const int fd = createMemory(size);
+  void* mapping =
+      fd < 0 ? MAP_FAILED : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (mapping == MAP_FAILED) {
+    if (fd >= 0)
+      close(fd);
     destroyImage(image);
     return nullptr;
   }
-  segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-  // Marked for removal at once: the kernel frees it when both sides have
-  // detached, however the program ends.
-  shmctl(segment.shmid, IPC_RMID, nullptr);
-  if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-    destroyImage(image);
-    return nullptr;
-  }
-  image->data = segment.shmaddr;
+  segment.shmseg = xcb_generate_id(XGetXCBConnection(display));
+  segment.shmid = -1;
+  segment.shmaddr = static_cast<char*>(mapping);
   segment.readOnly = True;
-  if (!attach(display, segment)) {
-    shmdt(segment.shmaddr);
+  image->data = segment.shmaddr;
+  if (!attach(display, fd, segment.shmseg)) {
+    munmap(mapping, size);
     destroyImage(image);
     return nullptr;
   }
-  return std::unique_ptr<ShmImage>(new ShmImage(display, image, segment));
+  return std::unique_ptr<ShmImage>(new ShmImage(display, image, segment, size));
 }
 
-ShmImage::ShmImage(Display* display, XImage* image, const XShmSegmentInfo& segment)
+ShmImage::ShmImage(Display* display, XImage* image, const XShmSegmentInfo& segment, size_t size)
     : display_(display),
       image_(image),
       segment_(segment),
+      size_(size),
       completionType_(XShmGetEventBase(display) + ShmCompletion) {
   // XShmPutImage finds the segment through the image; point it at our copy.
   image_->obdata = reinterpret_cast<char*>(&segment_);
@@ -65,7 +88,7 @@ ShmImage::ShmImage(Display* display, XImage* image, const XShmSegmentInfo& segme
 // still queued; our own mapping can go at once.
 ShmImage::~ShmImage() {
   XShmDetach(display_, &segment_);
-  shmdt(segment_.shmaddr);
+  munmap(segment_.shmaddr, size_);
   destroyImage(image_);
 }
 

@@ -14,8 +14,8 @@ namespace gui::platform::x11 {
 
 class ShmImage {
  public:
-  // Null when the segment cannot be made or the server cannot attach it (a
-  // server in another IPC namespace, exhausted limits).
+  // Null when the memory cannot be made or the server cannot attach it
+  // (exhausted limits). The server must offer MIT-SHM 1.2.
   static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int width, int height);
   ~ShmImage();
   ShmImage(const ShmImage&) = delete;
@@ -31,7 +31,7 @@ class ShmImage {
   bool onEvent(const XEvent& event);
 
  private:
-  ShmImage(Display* display, XImage* image, const XShmSegmentInfo& segment);
+  ShmImage(Display* display, XImage* image, const XShmSegmentInfo& segment, size_t size);
   bool isCompletion(const XEvent& event) const;
   // The segment must not be written while the server may still be reading it.
   void waitUntilRead();
@@ -39,6 +39,7 @@ class ShmImage {
   Display* display_;
   XImage* image_;
   XShmSegmentInfo segment_;
+  size_t size_;  // of the mapping
   int completionType_;
   unsigned long putSerial_ = 0;  // the request number of the last put
   bool busy_ = false;            // the server may still be reading the segment
