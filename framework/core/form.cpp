@@ -1,6 +1,7 @@
 #include "framework/core/form.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/core/application.h"
 #include "framework/core/control.h"
@@ -207,6 +208,19 @@ void TCommonCustomForm::onCloseRequest() {
 void TCommonCustomForm::onExpose(const PixelRect& area) {
   if (window_ && !frame_.empty())
     window_->present(frame_, intersect(area, frame_.bounds()));
+}
+
+// The window already has the size: only the form's own bounds follow, and its
+// controls are laid out again as for any new size.
+void TCommonCustomForm::onResize(int width, int height) {
+  const TSizeF previous{float(width_), float(height_)};
+  width_ = int(std::lround(width / scale_));
+  height_ = int(std::lround(height / scale_));
+  const TSizeF size{float(width_), float(height_)};
+  if (size == previous)
+    return;
+  AlignChildren(Children(), size, previous);
+  InvalidateRect({0, 0, size.Width, size.Height});
 }
 
 }  // namespace gui

@@ -78,6 +78,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void onMouseLeave() override;
   void onCloseRequest() override;
   void onExpose(const PixelRect& area) override;
+  void onResize(int width, int height) override;
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);

@@ -31,6 +31,9 @@ class WindowListener {
   // The platform lost the window's contents in this area; the core presents
   // the area again from its last frame.
   virtual void onExpose(const PixelRect& area) = 0;
+  // The window's size changed from outside the core (the window manager, a
+  // change of the primary display); physical pixels.
+  virtual void onResize(int width, int height) = 0;
 
  protected:
   ~WindowListener() = default;

@@ -66,8 +66,10 @@ class X11Backend final : public Backend {
     for (; pending > 0; --pending) {
       XEvent event;
       XNextEvent(display, &event);
-      X11Window::dispatch(display, event);
+      if (!connection_->takeDisplayChange(event))
+        X11Window::dispatch(display, event);
     }
+    connection_->notifyDisplayChange();
     // Nothing is left to show or to close; the program ends as on any
     // failure, with the reason.
     if (connection_->windowLost())

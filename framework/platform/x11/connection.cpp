@@ -2,6 +2,7 @@
 
 #include <X11/Xauth.h>
 #include <X11/Xlib-xcb.h>
+#include <X11/extensions/Xrandr.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/platform/unix/descriptor_limit.h"
+#include "framework/platform/x11/screen_metrics.h"
 
 namespace gui::platform::x11 {
 namespace {
@@ -154,6 +156,45 @@ Connection::Connection() {
   ConnectWatchdog watchdog(displayName());
   display_ = openDisplay();
   atoms_ = Atoms::intern(display_, screen());
+  watchDisplays();
+}
+
+void Connection::watchDisplays() {
+  int errorBase = 0;
+  if (!XRRQueryExtension(display_, &randrEventBase_, &errorBase)) {
+    randrEventBase_ = -1;
+    return;
+  }
+  // Monitors set by hand come as screen changes; outputs and CRTCs as their
+  // own notifications.
+  XRRSelectInput(display_, root(),
+                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+}
+
+void Connection::addDisplayListener(DisplayListener* listener) {
+  displayListeners_.push_back(listener);
+}
+
+void Connection::removeDisplayListener(DisplayListener* listener) {
+  std::erase(displayListeners_, listener);
+}
+
+bool Connection::takeDisplayChange(XEvent& event) {
+  if (randrEventBase_ < 0 || event.type < randrEventBase_ ||
+      event.type >= randrEventBase_ + RRNumberEvents)
+    return false;
+  XRRUpdateConfiguration(&event);  // Xlib's idea of the screen size
+  displayChanged_ = true;
+  return true;
+}
+
+void Connection::notifyDisplayChange() {
+  if (!displayChanged_)
+    return;
+  displayChanged_ = false;
+  const PixelRect primary = readPrimaryDisplay(display_, screen());
+  for (DisplayListener* listener : std::vector(displayListeners_))
+    listener->onDisplayChange(primary);
 }
 
 Connection::~Connection() {

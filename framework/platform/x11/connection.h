@@ -4,9 +4,21 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
+#include "framework/core/geometry.h"
 #include "framework/platform/x11/atoms.h"
 
 namespace gui::platform::x11 {
+
+// Told when the screen or its monitors changed.
+class DisplayListener {
+ public:
+  virtual void onDisplayChange(const PixelRect& primary) = 0;
+
+ protected:
+  ~DisplayListener() = default;
+};
 
 class Connection {
  public:
@@ -32,9 +44,22 @@ class Connection {
   void loseWindow();
   bool windowLost() const;
 
+  void addDisplayListener(DisplayListener* listener);
+  void removeDisplayListener(DisplayListener* listener);
+  // Takes RandR's notifications: false for any other event. The listeners
+  // hear of the change through notifyDisplayChange, once the events that
+  // came together have all been read.
+  bool takeDisplayChange(XEvent& event);
+  void notifyDisplayChange();
+
  private:
+  void watchDisplays();
+
   Display* display_ = nullptr;
   Atoms atoms_;
+  int randrEventBase_ = -1;  // -1 without RandR
+  bool displayChanged_ = false;
+  std::vector<DisplayListener*> displayListeners_;
 };
 
 // Catches the protocol errors of the requests made while it lives, instead of

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "framework/platform/follow_display.h"
 #include "framework/platform/x11/argb_visual.h"
 #include "framework/platform/x11/window_properties.h"
 
@@ -53,9 +54,11 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
   setPlacement(display_, window_, rootBounds());
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
   connection_->watchWindow(window_);
+  connection_->addDisplayListener(this);
 }
 
 X11Window::~X11Window() {
+  connection_->removeDisplayListener(this);
   presenter_.reset();
   XDeleteContext(display_, window_, windowContext());
   if (!connection_->windowLost())
@@ -73,7 +76,7 @@ void X11Window::setBounds(const PixelRect& bounds) {
   bounds_ = {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
   const PixelRect at = rootBounds();
   setPlacement(display_, window_, at);
-  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+  moveResize();
 }
 
 void X11Window::setVisible(bool visible) {
@@ -149,6 +152,9 @@ void X11Window::handle(const XEvent& event) {
     case LeaveNotify:
       listener_.onMouseLeave();
       break;
+    case ConfigureNotify:
+      onConfigure(event.xconfigure);
+      break;
     case DestroyNotify:
       if (event.xdestroywindow.window == window_)
         connection_->loseWindow();
@@ -163,12 +169,43 @@ void X11Window::handle(const XEvent& event) {
   }
 }
 
+// Placed again by the same rule it was placed by, on the new primary display.
+void X11Window::onDisplayChange(const PixelRect& primary) {
+  if (primary == primary_)
+    return;
+  const PixelRect placed = followDisplay(bounds_, primary_, primary);
+  primary_ = primary;
+  const bool resized = placed.width != bounds_.width || placed.height != bounds_.height;
+  bounds_ = placed;
+  setPlacement(display_, window_, rootBounds());
+  moveResize();
+  if (resized)
+    listener_.onResize(bounds_.width, bounds_.height);
+}
+
+// The server reports every size the window takes, ours too; one older than
+// our last request is an echo of a size already left behind.
+void X11Window::onConfigure(const XConfigureEvent& event) {
+  if (event.window != window_ || (!event.send_event && event.serial < configureSerial_))
+    return;
+  if (event.width == bounds_.width && event.height == bounds_.height)
+    return;
+  bounds_.width = event.width;
+  bounds_.height = event.height;
+  listener_.onResize(bounds_.width, bounds_.height);
+}
+
+void X11Window::moveResize() {
+  const PixelRect at = rootBounds();
+  configureSerial_ = NextRequest(display_);
+  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+}
+
 void X11Window::map() {
   XMapWindow(display_, window_);
   // Some window managers place a window by their own rules when it maps
   // and only honour a position asked for once it is managed.
-  const PixelRect at = rootBounds();
-  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+  moveResize();
   mapped_ = true;
 }
 

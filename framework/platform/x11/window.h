@@ -12,7 +12,7 @@
 
 namespace gui::platform::x11 {
 
-class X11Window final : public NativeWindow {
+class X11Window final : public NativeWindow, private DisplayListener {
  public:
   // Bounds are given relative to `primary`, the primary display's place on
   // the root window.
@@ -32,6 +32,9 @@ class X11Window final : public NativeWindow {
 
  private:
   void handle(const XEvent& event);
+  void onDisplayChange(const PixelRect& primary) override;
+  void onConfigure(const XConfigureEvent& event);
+  void moveResize();
   void map();
   PixelRect rootBounds() const;
   bool compositorRunning() const;
@@ -44,6 +47,7 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
+  unsigned long configureSerial_ = 0;  // the request number of our last move or resize
   Visual* visual_;
   Colormap colormap_;
   ::Window window_;
