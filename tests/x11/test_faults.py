@@ -1,15 +1,25 @@
 """What the program does when the X server is missing or goes away: one line
 on stderr and exit code 1, at once, never a hang, a crash or a process left
 behind, whenever the server goes: while the program starts, as its window
-appears, in the middle of a fade or long after."""
+appears, in the middle of a fade or long after. And what it does when it is
+started into a hostile process environment or the desktop turns against it:
+closed standard descriptors, an authority file that never ends, a server that
+never answers, its window destroyed by another client, too little memory or
+too few descriptors, a broken font, another process's shared memory."""
 
+import ctypes
 import os
-import signal
+import resource
+import shutil
+import socket
+import subprocess
+import tempfile
 import time
 import unittest
+import signal
 
 import xsession
-from xsession import XSession
+from xsession import Box, OverlayLayout, XSession
 
 # A hang shows as never ending; this bound only keeps a broken build from
 # stalling the test run, it does not measure speed.
@@ -94,6 +104,300 @@ class Faults(unittest.TestCase):
             program.stop()
         self.assertEqual(program.error_output(), f'tessaril: cannot open display "{display}"\n')
 
+
+class HostileRun(xsession.Program):
+    """The program started with its own environment and a last step run in
+    the child before exec (closing descriptors, setting limits)."""
+
+    def __init__(self, session, env, before_exec=None, command_prefix=()):
+        self.session = session
+        self.stderr = tempfile.TemporaryFile()
+        self.mark = f"{os.getpid()}.hostile.{id(self)}"
+
+        def prepare():
+            xsession._die_with_parent()
+            if before_exec:
+                before_exec()
+        self.process = subprocess.Popen(
+            [*command_prefix, xsession.PROGRAM], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=self.stderr, preexec_fn=prepare,
+            env=dict(env, **{xsession.RUN_MARK: self.mark}))
+        if session:
+            session.programs.append(self)
+
+
+def close_descriptors(*fds):
+    def close():
+        for fd in fds:
+            os.close(fd)
+    return close
+
+
+def limit(which, value):
+    return lambda: resource.setrlimit(which, (value, value))
+
+
+def sanitized():
+    """AddressSanitizer reserves terabytes of address space: a build with it
+    cannot run under an address-space limit at all."""
+    with open(xsession.PROGRAM, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def close_with_x(session, program, window=Box(0, 0, 1920, 1030), scale=1.0):
+    session.click(*OverlayLayout(window, scale).button_centre())
+    xsession.check_ended(program, 0)
+
+
+class HostileStart(unittest.TestCase):
+    """Started with a descriptor 0, 1 or 2 closed, the program opens /dev/null
+    there first: otherwise the X connection takes the number and a line
+    meant for stderr (here the one about the missing compositor) goes into
+    the protocol stream, and libX11 aborts."""
+
+    def test_closed_standard_descriptors_change_nothing(self):
+        with XSession(1920, 1080, compositor=False) as session:
+            for fds in [(2,), (0,), (1,), (0, 1, 2)]:
+                with self.subTest(closed=fds):
+                    program = HostileRun(session, session.env, close_descriptors(*fds))
+                    try:
+                        window = program.window()
+                        self.assertEqual(session.geometry(window), (0, 0, 1920, 1030))
+                        time.sleep(0.3)  # a corrupted stream fails at the next round trip
+                        close_with_x(session, program)
+                    finally:
+                        program.stop()
+
+    def test_connection_setup_is_bounded(self):
+        """An authority file that is a device or a FIFO, or far too large, is
+        refused before Xlib reads it; a server that accepts and never
+        answers ends the program after 10 s. One line naming the display."""
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        fifo = os.path.join(folder, "fifo")
+        os.mkfifo(fifo)
+        large = os.path.join(folder, "large")
+        with open(large, "wb") as f:
+            f.truncate(2 << 20)
+        with XSession(1920, 1080) as session:
+            name = session.name
+            refused = f'tessaril: cannot open display "{name}": the authority file'
+            cases = [
+                ("/dev/zero", f'{refused} "/dev/zero" is not a regular file\n'),
+                ("/dev/urandom", f'{refused} "/dev/urandom" is not a regular file\n'),
+                (fifo, f'{refused} "{fifo}" is not a regular file\n'),
+                (large, f'{refused} "{large}" is larger than 1 MB\n'),
+            ]
+            for authority, message in cases:
+                with self.subTest(authority=authority):
+                    program = HostileRun(session, dict(session.env, XAUTHORITY=authority))
+                    xsession.check_ended(program, 1, HANG_LIMIT)
+                    self.assertEqual(program.error_output(), message)
+
+    def test_server_that_never_answers(self):
+        number = free_display_number()
+        path = f"/tmp/.X11-unix/X{number}"
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        server = socket.socket(socket.AF_UNIX)
+        server.bind(path)
+        self.addCleanup(os.remove, path)
+        self.addCleanup(server.close)
+        server.listen(4)  # the kernel accepts; nothing ever answers
+        program = HostileRun(None, dict(os.environ, DISPLAY=f":{number}"))
+        try:
+            started = time.monotonic()
+            xsession.check_ended(program, 1, 10 + HANG_LIMIT)
+            print(f"gave up after {time.monotonic() - started:.1f} s")
+        finally:
+            program.stop()
+        self.assertEqual(program.error_output(), f'tessaril: cannot open display ":{number}": '
+                                                 "the X server did not answer within 10 s\n")
+
+    def test_shortages_are_named(self):
+        """Too few descriptors or too little memory: the message says so, not
+        "no font is installed" or "std::bad_alloc"."""
+        # Four: the three standard ones and the X connection. (With three the
+        # dynamic loader fails before the program runs.)
+        cases = [
+            ("4 descriptors", (1920, 1080), limit(resource.RLIMIT_NOFILE, 4),
+             "tessaril: cannot read the font configuration: no file descriptor is free "
+             "(the limit is 4)\n"),
+        ]
+        if not sanitized():
+            # The frame of an 8K screen alone is 130 MB.
+            cases.append(("100 MB of address space", (7680, 4320),
+                          limit(resource.RLIMIT_AS, 100 << 20),
+                          "tessaril: not enough memory\n"))
+        for what, screen, before_exec, message in cases:
+            with self.subTest(what):
+                with XSession(*screen) as session:
+                    program = HostileRun(session, session.env, before_exec)
+                    xsession.check_ended(program, 1, HANG_LIMIT)
+                    self.assertEqual(program.error_output(), message)
+
+
+def destroy_window(display_name, window):
+    x = xsession.XLIB.lib
+    x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    display = xsession.XLIB.open(display_name)
+    x.XDestroyWindow(display, int(window))
+    x.XCloseDisplay(display)
+
+
+class WindowDestroyed(unittest.TestCase):
+    """Another client destroys the overlay's window: nothing is left to show
+    or to press, so the program ends with 1 and one line, at once, while it
+    waits, fades or is being pressed."""
+
+    def test_destroyed_window_ends_the_program(self):
+        with XSession(1920, 1080) as session:
+            for moment in (0, 1.0, 2.5):
+                with self.subTest(after=moment):
+                    program = HostileRun(session, session.env)
+                    try:
+                        window = program.window()
+                        time.sleep(moment)
+                        destroyed = time.monotonic()
+                        destroy_window(session.name, window)
+                        xsession.check_ended(program, 1, LOSS_LIMIT)
+                        print(f"ended {time.monotonic() - destroyed:.3f} s after the destroy")
+                    finally:
+                        program.stop()
+                    self.assertEqual(program.error_output(),
+                                     "tessaril: the window was destroyed by another X client\n")
+
+
+GOOD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+
+def broken_font_config(folder):
+    """A fontconfig file whose best match for the user-interface font is a
+    copy of it with garbage outlines (its tables are intact, so fontconfig
+    indexes it); the installed fonts come after it."""
+    with open(GOOD_FONT, "rb") as f:
+        font = bytearray(f.read())
+    tables = int.from_bytes(font[4:6], "big")
+    for entry in range(12, 12 + 16 * tables, 16):
+        if font[entry:entry + 4] == b"glyf":
+            offset = int.from_bytes(font[entry + 8:entry + 12], "big")
+            length = int.from_bytes(font[entry + 12:entry + 16], "big")
+            font[offset:offset + length] = b"\xff" * length
+    os.makedirs(os.path.join(folder, "fonts"))
+    with open(os.path.join(folder, "fonts", "DejaVuSans.ttf"), "wb") as f:
+        f.write(font)
+    path = os.path.join(folder, "fonts.conf")
+    with open(path, "w") as f:
+        f.write(f"""<?xml version="1.0"?>
+<fontconfig>
+  <dir>{folder}/fonts</dir>
+  <dir>/usr/share/fonts</dir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <cachedir>{folder}/cache</cachedir>
+</fontconfig>
+""")
+    return path
+
+
+def set_resources(display_name, text):
+    """RESOURCE_MANAGER as xrdb would set it, without xrdb's own parse,
+    which takes minutes for a database of megabytes."""
+    x = xsession.XLIB.lib
+    display = xsession.XLIB.open(display_name)
+    root = x.XRootWindow(display, x.XDefaultScreen(display))
+    data = text.encode()
+    x.XChangeProperty(display, root, 23, 31, 8, 0, data, len(data))  # RESOURCE_MANAGER, STRING
+    x.XCloseDisplay(display)
+
+
+def large_database(size):
+    lines, total = [], 0
+    while total < size:
+        line = f"filler{len(lines)}.widget{len(lines) % 97}.resource: value {len(lines)}\n"
+        lines.append(line)
+        total += len(line)
+    return "".join(lines)
+
+
+class HostileDesktop(unittest.TestCase):
+    def test_broken_best_font_falls_back_to_the_next(self):
+        if not os.path.exists(GOOD_FONT):
+            self.skipTest(f"{GOOD_FONT} is not installed (scripts/install-deps.sh)")
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        config = broken_font_config(folder)
+        with XSession(1920, 1080) as session:
+            program = HostileRun(session, dict(session.env, FONTCONFIG_FILE=config))
+            try:
+                program.window()
+                shot = session.screenshot(keep_as="broken-font.png")
+                layout = OverlayLayout(Box(0, 0, 1920, 1030), 1.0)
+                # The caption is drawn: white ink in its box.
+                ink = [p for _, _, p in shot.pixels(layout.caption) if min(p) > 200]
+                self.assertTrue(ink, "no caption drawn")
+                close_with_x(session, program)
+            finally:
+                program.stop()
+            self.assertEqual(program.error_output(), "")
+
+    def test_large_resource_database(self):
+        """Ten megabytes of resources, Xft.dpi last: read once and only for
+        the lines that can set it, so the window is not held back (a full
+        parse took a minute) and the scale is still honoured."""
+        with XSession(1920, 1080) as session:
+            set_resources(session.name, large_database(10_000_000) + "Xft.dpi:\t192\n")
+            started = time.monotonic()
+            program = HostileRun(session, session.env)
+            try:
+                window = program.window()
+                print(f"window after {time.monotonic() - started:.2f} s")
+                self.assertEqual(session.geometry(window), (0, 0, 1920, 980))
+                close_with_x(session, program, Box(0, 0, 1920, 980), 2.0)
+            finally:
+                program.stop()
+            self.assertEqual(program.error_output(), "")
+
+
+# Run before the server, in the IPC namespace made for it: another process's
+# segment, 1 MB of opaque green, as id 0 there.
+MAKE_FOREIGN_SEGMENT = """
+import ctypes
+libc = ctypes.CDLL(None, use_errno=True)
+libc.shmat.restype = ctypes.c_void_p
+size = 1 << 20
+shmid = libc.shmget(0, size, 0o1000 | 0o666)
+ctypes.memmove(libc.shmat(shmid, None, 0), bytes.fromhex("00ff00ff") * (size // 4), size)
+assert shmid == 0, shmid
+"""
+
+
+def unshare_permitted():
+    return shutil.which("unshare") and subprocess.run(
+        ["unshare", "--ipc", "true"], capture_output=True).returncode == 0
+
+
+class ForeignSharedMemory(unittest.TestCase):
+    """A client in an IPC namespace of its own (a container sharing the
+    host's X socket): a segment id it gets can name a different segment on
+    the server's side. Memory passed by descriptor cannot."""
+
+    def test_server_reads_only_our_memory(self):
+        if not unshare_permitted():
+            self.skipTest("unshare --ipc is not permitted here")
+        server_in_own_namespace = ("unshare", "--ipc", "sh", "-c",
+                                   f"python3 -c '{MAKE_FOREIGN_SEGMENT}' && exec \"$0\" \"$@\"")
+        with XSession(1920, 1080, server_prefix=server_in_own_namespace) as session:
+            program = HostileRun(session, session.env, command_prefix=("unshare", "--ipc"))
+            try:
+                program.window()
+                time.sleep(0.5)  # animation ticks, each through shared memory where it can
+                shot = session.screenshot(keep_as="foreign-memory.png")
+                logo = OverlayLayout(Box(0, 0, 1920, 1030), 1.0).logo
+                green = [(x, y) for x, y, (r, g, b) in shot.pixels(logo, 4)
+                         if g > 200 and r < 60 and b < 60]
+                self.assertEqual(green, [], "the other process's memory is on screen")
+                close_with_x(session, program)
+            finally:
+                program.stop()
 
 if __name__ == "__main__":
     xsession.main()

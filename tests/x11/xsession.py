@@ -296,13 +296,14 @@ class XSession:
     """One Xvfb with a compositor, optionally a window manager and monitors."""
 
     def __init__(self, width=1920, height=1080, dpi=None, monitors=(), compositor=True,
-                 window_manager=False):
+                 window_manager=False, server_prefix=()):
         require_tools("Xvfb", "xcompmgr", "xdotool", "xwininfo", "xrdb", "import", "convert")
         self.size = (width, height)
         self.dpi = dpi
         self.monitors = monitors
         self.compositor = compositor
         self.window_manager = window_manager
+        self.server_prefix = tuple(server_prefix)  # a command that runs the server, if any
         self.processes = []
         self.programs = []
         self.server = None
@@ -334,7 +335,7 @@ class XSession:
         read_end, write_end = os.pipe()
         width, height = self.size
         self.server = start(
-            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+            [*self.server_prefix, "Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
              "-screen", "0", f"{width}x{height}x24"], pass_fds=(write_end,))
         os.close(write_end)
         self.processes.append(self.server)

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "framework/core/errors.h"
+#include "framework/platform/follow_display.h"
 #include "framework/platform/win32/callback_guard.h"
+#include "framework/platform/win32/screen_metrics.h"
 #include "framework/platform/win32/utf16.h"
 
 namespace gui::platform::win32 {
 
 Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener)
-    : listener_(listener) {
+    : listener_(listener), primary_(primaryScreenMetrics(nullptr).primary) {
   // The size comes with the first setBounds; WM_NCCREATE stores `this` on the
   // window before any other message arrives.
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, windowClass.name(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
@@ -74,6 +76,13 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DPICHANGED:
       return 0;  // the window stays where the core puts it
+    case WM_DISPLAYCHANGE:
+      guardCallback([&] { followPrimaryDisplay(); });
+      return 0;
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED)
+        guardCallback([&] { onSize(LOWORD(lParam), HIWORD(lParam)); });
+      return 0;
     default:
       return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
@@ -100,6 +109,26 @@ void Win32Window::trackMouseLeave() {
   trackingLeave_ = TrackMouseEvent(&track) != FALSE;
 }
 
+// Placed again by the same rule it was placed by; the size reaches the core
+// through the WM_SIZE that moving the window sends.
+void Win32Window::followPrimaryDisplay() {
+  const PixelRect primary = primaryScreenMetrics(nullptr).primary;
+  if (primary == primary_)
+    return;
+  const PixelRect placed = followDisplay(bounds_, primary_, primary);
+  primary_ = primary;
+  setBounds(placed);
+}
+
+// Our own SetWindowPos sends WM_SIZE too, with the size already recorded.
+void Win32Window::onSize(int width, int height) {
+  if (width == bounds_.width && height == bounds_.height)
+    return;
+  bounds_.width = width;
+  bounds_.height = height;
+  listener_.onResize(width, height);
+}
+
 void Win32Window::setCaption(const std::string& utf8) {
   SetWindowTextW(hwnd_, toUtf16(utf8).c_str());
 }
@@ -107,6 +136,7 @@ void Win32Window::setCaption(const std::string& utf8) {
 // The primary display's top-left corner is the origin of the Windows desktop,
 // so bounds relative to it are desktop coordinates as they are.
 void Win32Window::setBounds(const PixelRect& bounds) {
+  bounds_ = bounds;
   SetWindowPos(hwnd_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -32,9 +32,13 @@ class Win32Window final : public NativeWindow {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void paint();
   void trackMouseLeave();
+  void followPrimaryDisplay();
+  void onSize(int width, int height);
 
   WindowListener& listener_;
   HWND hwnd_ = nullptr;
+  PixelRect bounds_{};   // as last placed or resized; desktop coordinates
+  PixelRect primary_{};  // the primary display the bounds were given for
   FrameSurface surface_;
   LayeredPresenter layered_;
   bool transparent_ = false;
