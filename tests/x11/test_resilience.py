@@ -1,7 +1,9 @@
 """The overlay outlives what else happens on the desktop: the compositing
 manager going and coming back, the window manager dying and a new one taking
-over, a hostile command line. Each time the program keeps running, its window
-stays where it was and looks as it did, and "X" still ends it with 0."""
+over, a hostile command line, a primary monitor off the screen or larger
+than it, the screen changing size and the window resized from outside. Each
+time the program keeps running, its window is where it belongs and looks as
+it should, and "X" still ends it with 0."""
 
 import random
 import re
@@ -156,6 +158,94 @@ class HostileCommandLine(unittest.TestCase):
                         self.assertEqual(program.error_output(), "")
                     finally:
                         program.stop()  # gone before the next case looks for its window
+
+
+def off_screen(x, y, w, h):
+    return ("*bogus", f"{w}/508x{h}/286+{x}+{y}", "none")
+
+
+# Monitors the server accepts but no one could look at: the window goes on
+# the part of the primary one that is on the screen, or the whole screen.
+BOGUS_MONITORS = [
+    ("off the screen", off_screen(5000, 3000, 1920, 1080), (0, 0, 1920, 1030)),
+    ("larger than the screen", off_screen(0, 0, 3840, 2160), (0, 0, 1920, 1030)),
+    ("half off the screen", off_screen(960, 0, 1920, 1080), (960, 0, 960, 1030)),
+    ("1 x 1", off_screen(0, 0, 1, 1), (0, 0, 1, 1)),
+]
+
+
+def switch_mode(width, height):
+    """The screen's output to a mode of this size, added on first use."""
+    def switch(session, window):
+        name = f"{width}x{height}"
+        if name not in session.run("xrandr"):
+            session.run("xrandr", "--newmode", name, "60", str(width), str(width + 1),
+                        str(width + 2), str(width + 3), str(height), str(height + 1),
+                        str(height + 2), str(height + 3))
+            session.run("xrandr", "--addmode", "screen", name)
+        session.run("xrandr", "--output", "screen", "--mode", name)
+    return switch
+
+
+def resize_from_outside(width, height):
+    def resize(session, window):
+        session.run("xdotool", "windowsize", window, str(width), str(height))
+    return resize
+
+
+# What happens while the overlay runs, and where its window is after each.
+CHANGES = [
+    ("the screen shrinks", switch_mode(1280, 720), (0, 0, 1280, 670)),
+    ("the screen grows back", switch_mode(1920, 1080), (0, 0, 1920, 1030)),
+    ("another client resizes the window", resize_from_outside(800, 600), (0, 0, 800, 600)),
+    # Placed by the rule again, not by the size it was given from outside.
+    ("the screen changes again", switch_mode(1280, 720), (0, 0, 1280, 670)),
+]
+
+
+class ScreenChanges(unittest.TestCase):
+    def test_bogus_primary_monitor_is_clamped_to_the_screen(self):
+        for what, monitor, expected in BOGUS_MONITORS:
+            with self.subTest(what):
+                with XSession(1920, 1080, monitors=(monitor,)) as session:
+                    program = xsession.start_marked(session)
+                    window = program.window()
+                    self.assertEqual(session.geometry(window), expected)
+                    if expected[3] > 100:
+                        session.click(*OverlayLayout(Box(*expected), 1.0).button_centre())
+                        xsession.check_ended(program, 0)
+                    self.assertEqual(program.error_output(), "")
+
+    def test_window_follows_the_screen_and_outside_resizes(self):
+        """Placed again by the same rule after a screen change (the margins to
+        the screen's edges kept), and after an outside resize the form takes
+        the size: the dimming layer fills it and "X" sits at its top right."""
+        with XSession(1920, 1080) as session:
+            program = xsession.start_marked(session)
+            window = program.window()
+            for what, change, expected in CHANGES:
+                with self.subTest(what):
+                    change(session, window)
+                    xsession.wait_for(f"the window at {expected}",
+                                      lambda: session.geometry(window) == expected)
+                    self.check_drawn(session, Box(*expected), what)
+            session.click(*OverlayLayout(Box(*CHANGES[-1][2]), 1.0).button_centre())
+            xsession.check_ended(program, 0)
+            self.assertEqual(program.error_output(), "")
+
+    def check_drawn(self, session, window, what):
+        layout = OverlayLayout(window, 1.0)
+        dimmed = expected_dim(ROOT_COLOUR)
+        corner = (window.x + window.w - 2, window.y + window.h - 2)
+        pixel = xsession.RootPixels(session.name)
+        try:
+            xsession.wait_for(f"the dimming layer out to {corner}",
+                              lambda: near(pixel(*corner), dimmed))
+        finally:
+            pixel.close()
+        shot = session.screenshot(keep_as=f"screen-change-{window.w}x{window.h}.png")
+        bx, by = layout.button_centre()
+        self.assertFalse(near(shot.pixel(bx, by), dimmed), f"no button at ({bx}, {by}): {what}")
 
 
 if __name__ == "__main__":

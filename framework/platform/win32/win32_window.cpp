@@ -109,15 +109,16 @@ void Win32Window::trackMouseLeave() {
   trackingLeave_ = TrackMouseEvent(&track) != FALSE;
 }
 
-// Placed again by the same rule it was placed by; the size reaches the core
-// through the WM_SIZE that moving the window sends.
+// Placed again by the same rule it was placed by, on the new primary display.
 void Win32Window::followPrimaryDisplay() {
   const PixelRect primary = primaryScreenMetrics(nullptr).primary;
   if (primary == primary_)
     return;
-  const PixelRect placed = followDisplay(bounds_, primary_, primary);
+  const PixelRect before = bounds_;
+  setBounds(followDisplay(placed_, primary_, primary));
   primary_ = primary;
-  setBounds(placed);
+  if (bounds_.width != before.width || bounds_.height != before.height)
+    listener_.onResize(bounds_.width, bounds_.height);
 }
 
 // Our own SetWindowPos sends WM_SIZE too, with the size already recorded.
@@ -136,8 +137,9 @@ void Win32Window::setCaption(const std::string& utf8) {
 // The primary display's top-left corner is the origin of the Windows desktop,
 // so bounds relative to it are desktop coordinates as they are.
 void Win32Window::setBounds(const PixelRect& bounds) {
-  bounds_ = bounds;
-  SetWindowPos(hwnd_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
+  placed_ = bounds;
+  bounds_ = atLeastOnePixel(bounds);
+  SetWindowPos(hwnd_, nullptr, bounds_.x, bounds_.y, bounds_.width, bounds_.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -37,7 +37,8 @@ class Win32Window final : public NativeWindow {
 
   WindowListener& listener_;
   HWND hwnd_ = nullptr;
-  PixelRect bounds_{};   // as last placed or resized; desktop coordinates
+  PixelRect placed_{};   // as the core last placed it; desktop coordinates
+  PixelRect bounds_{};   // as it is
   PixelRect primary_{};  // the primary display the bounds were given for
   FrameSurface surface_;
   LayeredPresenter layered_;

@@ -72,10 +72,14 @@ void X11Window::setCaption(const std::string& utf8) {
 }
 
 void X11Window::setBounds(const PixelRect& bounds) {
+  placed_ = bounds;
+  place(bounds);
+}
+
+void X11Window::place(const PixelRect& bounds) {
   // X has no empty windows; a zero size would be a protocol error.
-  bounds_ = {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
-  const PixelRect at = rootBounds();
-  setPlacement(display_, window_, at);
+  bounds_ = atLeastOnePixel(bounds);
+  setPlacement(display_, window_, rootBounds());
   moveResize();
 }
 
@@ -173,13 +177,11 @@ void X11Window::handle(const XEvent& event) {
 void X11Window::onDisplayChange(const PixelRect& primary) {
   if (primary == primary_)
     return;
-  const PixelRect placed = followDisplay(bounds_, primary_, primary);
+  placed_ = followDisplay(placed_, primary_, primary);
   primary_ = primary;
-  const bool resized = placed.width != bounds_.width || placed.height != bounds_.height;
-  bounds_ = placed;
-  setPlacement(display_, window_, rootBounds());
-  moveResize();
-  if (resized)
+  const PixelRect before = bounds_;
+  place(placed_);
+  if (bounds_.width != before.width || bounds_.height != before.height)
     listener_.onResize(bounds_.width, bounds_.height);
 }
 

@@ -32,6 +32,7 @@ class X11Window final : public NativeWindow, private DisplayListener {
 
  private:
   void handle(const XEvent& event);
+  void place(const PixelRect& bounds);
   void onDisplayChange(const PixelRect& primary) override;
   void onConfigure(const XConfigureEvent& event);
   void moveResize();
@@ -43,7 +44,8 @@ class X11Window final : public NativeWindow, private DisplayListener {
   Display* display_;
   WindowListener& listener_;
   PixelRect primary_;
-  PixelRect bounds_{0, 0, 1, 1};  // relative to primary_
+  PixelRect placed_{0, 0, 1, 1};  // as the core last placed it, relative to primary_
+  PixelRect bounds_{0, 0, 1, 1};  // as it is, relative to primary_
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
