@@ -195,7 +195,7 @@ class HostileStart(unittest.TestCase):
                     self.assertEqual(program.error_output(), message)
 
     def test_server_that_never_answers(self):
-        number = free_display_number()
+        number = self.claim_display_number()
         path = f"/tmp/.X11-unix/X{number}"
         os.makedirs("/tmp/.X11-unix", exist_ok=True)
         server = socket.socket(socket.AF_UNIX)
@@ -212,6 +212,23 @@ class HostileStart(unittest.TestCase):
             program.stop()
         self.assertEqual(program.error_output(), f'tessaril: cannot open display ":{number}": '
                                                  "the X server did not answer within 10 s\n")
+
+    def claim_display_number(self):
+        """A display number with a lock file of ours, as a server takes one:
+        an Xvfb started meanwhile (by a test running beside this one) skips
+        it instead of taking it over."""
+        for _ in range(20):
+            number = free_display_number()
+            lock = f"/tmp/.X{number}-lock"
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
+            self.addCleanup(os.remove, lock)
+            return number
+        raise RuntimeError("no display number could be claimed")
 
     def test_shortages_are_named(self):
         """Too few descriptors or too little memory: the message says so, not

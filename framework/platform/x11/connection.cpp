@@ -123,7 +123,9 @@ std::string authorityProblem() {
 // Shared memory passed as a descriptor came with MIT-SHM 1.2.
 bool offersMemoryByDescriptor(Display* display) {
   xcb_connection_t* connection = XGetXCBConnection(display);
-  if (!xcb_get_extension_data(connection, &xcb_shm_id)->present)
+  // Null once the connection has failed: the server may be gone already.
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+  if (!extension || !extension->present)
     return false;
   std::unique_ptr<xcb_shm_query_version_reply_t, decltype(&std::free)> version(
       xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr),
