@@ -138,8 +138,9 @@ def limit(which, value):
 
 
 def sanitized():
-    """AddressSanitizer reserves terabytes of address space: a build with it
-    cannot run under an address-space limit at all."""
+    """A sanitized build cannot run under these limits: AddressSanitizer
+    reserves terabytes of address space, and the sanitizers' own checks
+    open descriptors (a pipe to probe memory)."""
     with open(xsession.PROGRAM, "rb") as f:
         return b"__asan_init" in f.read()
 
@@ -233,18 +234,18 @@ class HostileStart(unittest.TestCase):
     def test_shortages_are_named(self):
         """Too few descriptors or too little memory: the message says so, not
         "no font is installed" or "std::bad_alloc"."""
-        # Four: the three standard ones and the X connection. (With three the
-        # dynamic loader fails before the program runs.)
+        if sanitized():
+            self.skipTest("the sanitizers need address space and descriptors of their own")
+        # Four descriptors: the three standard ones and the X connection.
+        # (With three the dynamic loader fails before the program runs.)
         cases = [
             ("4 descriptors", (1920, 1080), limit(resource.RLIMIT_NOFILE, 4),
              "tessaril: cannot read the font configuration: no file descriptor is free "
              "(the limit is 4)\n"),
-        ]
-        if not sanitized():
             # The frame of an 8K screen alone is 130 MB.
-            cases.append(("100 MB of address space", (7680, 4320),
-                          limit(resource.RLIMIT_AS, 100 << 20),
-                          "tessaril: not enough memory\n"))
+            ("100 MB of address space", (7680, 4320), limit(resource.RLIMIT_AS, 100 << 20),
+             "tessaril: not enough memory\n"),
+        ]
         for what, screen, before_exec, message in cases:
             with self.subTest(what):
                 with XSession(*screen) as session:

@@ -203,6 +203,23 @@ CHANGES = [
 ]
 
 
+def check_drawn(test, session, window, what):
+    """Waits for the dimming layer to reach the window's far corner, then
+    checks that "X" is drawn at the window's top right."""
+    layout = OverlayLayout(window, 1.0)
+    dimmed = expected_dim(ROOT_COLOUR)
+    corner = (window.x + window.w - 2, window.y + window.h - 2)
+    pixel = xsession.RootPixels(session.name)
+    try:
+        xsession.wait_for(f"the dimming layer out to {corner}",
+                          lambda: near(pixel(*corner), dimmed))
+    finally:
+        pixel.close()
+    shot = session.screenshot(keep_as=f"screen-change-{window.w}x{window.h}.png")
+    bx, by = layout.button_centre()
+    test.assertFalse(near(shot.pixel(bx, by), dimmed), f"no button at ({bx}, {by}): {what}")
+
+
 class ScreenChanges(unittest.TestCase):
     def test_bogus_primary_monitor_is_clamped_to_the_screen(self):
         for what, monitor, expected in BOGUS_MONITORS:
@@ -228,24 +245,11 @@ class ScreenChanges(unittest.TestCase):
                     change(session, window)
                     xsession.wait_for(f"the window at {expected}",
                                       lambda: session.geometry(window) == expected)
-                    self.check_drawn(session, Box(*expected), what)
+                    check_drawn(self, session, Box(*expected), what)
             session.click(*OverlayLayout(Box(*CHANGES[-1][2]), 1.0).button_centre())
             xsession.check_ended(program, 0)
             self.assertEqual(program.error_output(), "")
 
-    def check_drawn(self, session, window, what):
-        layout = OverlayLayout(window, 1.0)
-        dimmed = expected_dim(ROOT_COLOUR)
-        corner = (window.x + window.w - 2, window.y + window.h - 2)
-        pixel = xsession.RootPixels(session.name)
-        try:
-            xsession.wait_for(f"the dimming layer out to {corner}",
-                              lambda: near(pixel(*corner), dimmed))
-        finally:
-            pixel.close()
-        shot = session.screenshot(keep_as=f"screen-change-{window.w}x{window.h}.png")
-        bx, by = layout.button_centre()
-        self.assertFalse(near(shot.pixel(bx, by), dimmed), f"no button at ({bx}, {by}): {what}")
 
 
 if __name__ == "__main__":
