@@ -27,11 +27,21 @@ void Recorder::clear(uint32_t premultiplied) {
   list_.ops.push_back(ClearOp{premultiplied});
 }
 
-// What the canvas would skip is not recorded.
+// What the canvas would skip is not recorded. A fill over the whole area
+// just cleared folds into the clear, as the canvas folds it: the window's
+// dimming layer then costs one fill, not two.
 void Recorder::fillRect(const PixelRect& area, TAlphaColor color, float opacity) {
   const PixelRect r = intersect(area, clip());
-  if (!r.empty() && premultiply(color, opacity) != 0)
-    list_.ops.push_back(FillOp{r, color, opacity});
+  const uint32_t src = premultiply(color, opacity);
+  if (r.empty() || src == 0)
+    return;
+  if (list_.ops.size() == 1 && r == clip()) {
+    if (auto* cleared = std::get_if<ClearOp>(&list_.ops.back())) {
+      cleared->premultiplied = over(cleared->premultiplied, src);
+      return;
+    }
+  }
+  list_.ops.push_back(FillOp{r, color, opacity});
 }
 
 void Recorder::drawBitmap(const Bitmap& source, int x, int y, float opacity) {

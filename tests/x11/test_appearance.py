@@ -2,6 +2,8 @@
 window, untouched below it, the white caption, the light "X" button in the
 top-right corner and the logo fading in."""
 
+import os
+import subprocess
 import time
 import unittest
 
@@ -48,6 +50,26 @@ class Appearance(unittest.TestCase):
                     program = session.start_program()
                     program.window()
                     self.check_overlay(session, screen, dpi, window)
+                    self.assertIsNone(program.process.poll(), program.error_output())
+
+    def test_pixels_match_the_canvas(self):
+        """Pictures of the composited screen at several moments of the fade
+        agree with the canvas's drawing at the opacity of each moment."""
+        matcher = os.environ["TESSARIL_OVERLAY_MATCH"]
+        for screen, dpi, window in CASES:
+            with self.subTest(screen=screen, dpi=dpi):
+                with XSession(*screen, dpi=dpi) as session:
+                    program = session.start_program()
+                    program.window()
+                    self.wait_for_first_frame(session, window)
+                    result = subprocess.run(
+                        [matcher, str(screen[0]), str(screen[1]), str(dpi / 96),
+                         ",".join(map(str, ROOT_COLOUR)), "5", "0.37"],
+                        env=session.env, capture_output=True, text=True, timeout=60)
+                    print(result.stdout)
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    seen = int(result.stdout.split()[-3])
+                    self.assertGreaterEqual(seen, 3, "the fade was caught at too few opacities")
                     self.assertIsNone(program.process.poll(), program.error_output())
 
     def check_overlay(self, session, screen, dpi, window):

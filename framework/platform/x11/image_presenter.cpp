@@ -23,7 +23,7 @@ ImagePresenter::ImagePresenter(Display* display, Drawable target, const WindowVi
     : display_(display),
       target_(target),
       visual_(visual),
-      gc_(XCreateGC(display, target, 0, nullptr)),
+      gc_(copyGc(display, target)),
       sharedMemory_(sharedMemory) {
   if (visual.depth != 24 && visual.depth != 32) {
     XFreeGC(display_, gc_);

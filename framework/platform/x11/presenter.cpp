@@ -34,6 +34,12 @@ std::unique_ptr<Presenter> createPresenter(Display* display, Drawable target,
   return std::make_unique<ImagePresenter>(display, target, visual, sharedMemory);
 }
 
+GC copyGc(Display* display, Drawable target) {
+  XGCValues values{};
+  values.graphics_exposures = False;
+  return XCreateGC(display, target, GCGraphicsExposures, &values);
+}
+
 XImage wrapPixels(const Bitmap& bitmap, int depth) {
   XImage image{};
   image.width = bitmap.width();

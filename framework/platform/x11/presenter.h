@@ -27,6 +27,11 @@ class Presenter {
 std::unique_ptr<Presenter> createPresenter(Display* display, Drawable target,
                                            const WindowVisual& visual, bool sharedMemory);
 
+// A GC for copying repaints to the window. A copy from a pixmap loses
+// nothing, so it asks for no GraphicsExpose or NoExpose events, which would
+// wake the program after every animation tick.
+GC copyGc(Display* display, Drawable target);
+
 // A bitmap's pixels as an image Xlib can send, without copying them: 32 bits
 // a pixel in the host's order, of which a 24-bit visual takes the colour.
 XImage wrapPixels(const Bitmap& bitmap, int depth);

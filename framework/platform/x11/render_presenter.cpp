@@ -95,7 +95,7 @@ RenderPresenter::RenderPresenter(Display* display, Drawable target, const Window
       windowFormat_(windowFormat),
       argbFormat_(XRenderFindStandardFormat(display, PictStandardARGB32)),
       alphaFormat_(XRenderFindStandardFormat(display, PictStandardA8)),
-      gc_(XCreateGC(display, target, 0, nullptr)),
+      gc_(copyGc(display, target)),
       opacity_(display, target, 1, 1, 8, alphaFormat_, true) {}
 
 RenderPresenter::~RenderPresenter() {

@@ -125,6 +125,8 @@ void X11Window::present(const render::DisplayList& list) {
   if (!mapped_)
     map();
   presenter_->present(list);
+  if (list.area == PixelRect{0, 0, list.windowWidth, list.windowHeight})
+    wholeFrameSerial_ = NextRequest(display_) - 1;
 }
 
 void X11Window::setIcon(const Bitmap& icon) {
@@ -142,8 +144,13 @@ void X11Window::handle(const XEvent& event) {
   const Atoms& atoms = connection_->atoms();
   switch (event.type) {
     case Expose:
-      listener_.onExpose(
-          {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+      // The server had lost the area before it handled our latest whole
+      // frame, which has drawn it again: the map of a window drawn at once
+      // would otherwise cost every first frame twice.
+      if (event.xexpose.serial >= wholeFrameSerial_) {
+        listener_.onExpose(
+            {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+      }
       break;
     case ButtonPress:
       if (event.xbutton.button == Button1)

@@ -46,6 +46,7 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
+  unsigned long wholeFrameSerial_ = 0;  // the request that copied the latest whole frame
   WindowVisual visual_;
   Colormap colormap_;
   ::Window window_;
