@@ -8,20 +8,20 @@ Prints, as the median of several runs (each on a fresh X server):
   - the X server's and xcompmgr's CPU over the same 10 s;
   - the program's peak resident memory (VmHWM).
 
-Usage: bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S]
-The default program is build-run/app/tessaril (scripts/run-overlay.sh builds it).
+Usage: PYTHONPATH=tests bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S]
+(from the repository's root: the harness package is in tests/). The default
+program is build-run/app/tessaril (scripts/run-overlay.sh builds it).
 """
 
 import argparse
 import os
 import statistics
-import sys
 import time
 
+import harness
+from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "x11"))
-import xsession  # noqa: E402
-from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SETTLE = 1.0  # seconds of animation before the CPU window opens
@@ -41,29 +41,29 @@ def peak_rss_mb(pid):
     raise RuntimeError("no VmHWM in /proc/PID/status")
 
 
-def first_frame_ms(session, window):
+def first_frame_ms(session, command, window):
     """Starts the program and waits for its first frame; returns the program
     and the milliseconds from exec to that frame."""
-    pixel = xsession.RootPixels(session.name)
+    pixel = harness.RootPixels(session.name)
     dim = expected_dim(ROOT_COLOUR)
     probe = (window.x + window.w // 2, window.y + 40)
     try:
         started = time.monotonic()
-        program = session.start_program()
+        program = session.start_program(command)
         while pixel(*probe) != dim:
             if program.process.poll() is not None:
                 raise RuntimeError("the program ended: " + program.error_output())
-            if time.monotonic() - started > xsession.STARTUP_TIMEOUT:
+            if time.monotonic() - started > harness.STARTUP_TIMEOUT:
                 raise RuntimeError("no first frame within the start-up timeout")
         return program, (time.monotonic() - started) * 1000
     finally:
         pixel.close()
 
 
-def one_run(seconds):
+def one_run(command, seconds):
     window = Box(0, 0, 1920, 1030)
     with XSession(1920, 1080) as session:
-        program, first_frame = first_frame_ms(session, window)
+        program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
         pids = {"program": program.process.pid, "xvfb": session.server.pid,
                 "xcompmgr": session.compositor_process.pid}
@@ -93,11 +93,11 @@ def main():
         parser.error("--runs must be at least 1 and --seconds positive")
     if not os.access(args.program, os.X_OK):
         parser.error(f"{args.program} is not an executable; build it first")
-    xsession.PROGRAM = os.path.abspath(args.program)
+    command = [os.path.abspath(args.program)]
 
     runs = []
     for i in range(args.runs):
-        run = one_run(args.seconds)
+        run = one_run(command, args.seconds)
         runs.append(run)
         print(f"run {i + 1}: " + ", ".join(f"{k} {v:.2f}" for k, v in run.items()), flush=True)
     targets = {"first frame ms": 60, "program cpu %": 1, "peak rss MB": 20}
