@@ -14,21 +14,21 @@ server):
     nothing else (build/bench/wakeup_floor), measured at the same time;
   - the program's peak resident memory (VmHWM).
 
-Usage: bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]...
-The default program is build-run/app/tessaril (scripts/run-overlay.sh builds it).
+Usage: PYTHONPATH=tests bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]...
+(from the repository's root: the harness package is in tests/). The default
+program is build-run/app/tessaril (scripts/run-overlay.sh builds it).
 """
 
 import argparse
 import os
 import statistics
 import subprocess
-import sys
 import time
 
+import harness
+from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "x11"))
-import xsession  # noqa: E402
-from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim  # noqa: E402
 
 SETTLE = 1.0  # seconds of animation before the CPU window opens
 SIZES = [(1920, 1080), (3840, 2160)]
@@ -52,30 +52,30 @@ def peak_rss_mb(pid):
     raise RuntimeError("no VmHWM in /proc/PID/status")
 
 
-def first_frame_ms(session, window):
+def first_frame_ms(session, command, window):
     """Starts the program and waits for its first frame; returns the program
     and the milliseconds from exec to that frame."""
-    pixel = xsession.RootPixels(session.name)
+    pixel = harness.RootPixels(session.name)
     dim = expected_dim(ROOT_COLOUR)
     probe = (window.x + window.w - 60, window.y + window.h - 20)
     try:
         started = time.monotonic()
-        program = session.start_program()
+        program = session.start_program(command)
         while pixel(*probe) != dim:
             if program.process.poll() is not None:
                 raise RuntimeError("the program ended: " + program.error_output())
-            if time.monotonic() - started > xsession.STARTUP_TIMEOUT:
+            if time.monotonic() - started > harness.STARTUP_TIMEOUT:
                 raise RuntimeError("no first frame within the start-up timeout")
         return program, (time.monotonic() - started) * 1000
     finally:
         pixel.close()
 
 
-def one_run(size, seconds, floor_program):
+def one_run(command, size, seconds, floor_program):
     width, height = size
     window = Box(0, 0, width, height - 50)
     with XSession(width, height) as session:
-        program, first_frame = first_frame_ms(session, window)
+        program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
         floor = subprocess.Popen([floor_program, str(seconds + 1)])
         pids = {"program": program.process.pid, "xvfb": session.server.pid,
@@ -129,12 +129,12 @@ def main():
         args.program))), "bench", "wakeup_floor")
     if not os.access(floor_program, os.X_OK):
         parser.error(f"{floor_program} is not built; build the bench folder first")
-    xsession.PROGRAM = os.path.abspath(args.program)
+    command = [os.path.abspath(args.program)]
 
     for size in args.size or SIZES:
         runs = []
         for i in range(args.runs):
-            run = one_run(size, args.seconds, floor_program)
+            run = one_run(command, size, args.seconds, floor_program)
             runs.append(run)
             print(f"{size[0]}x{size[1]} run {i + 1}: "
                   + ", ".join(f"{k} {v:.2f}" for k, v in run.items()), flush=True)

@@ -5,10 +5,9 @@ top-right corner and the logo fading in."""
 import os
 import subprocess
 import time
-import unittest
 
-import xsession
-from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+import harness
+from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 
 TOLERANCE = 2  # per channel, for the compositor's rounding
 GRID = 23      # pixels between the dimmed-area samples
@@ -42,12 +41,12 @@ def logo_presence(shot, layout):
     return total / count
 
 
-class Appearance(unittest.TestCase):
+class Appearance(harness.ProgramTest):
     def test_composited_overlay(self):
         for screen, dpi, window in CASES:
             with self.subTest(screen=screen, dpi=dpi):
                 with XSession(*screen, dpi=dpi) as session:
-                    program = session.start_program()
+                    program = session.start_program(self.command)
                     program.window()
                     self.check_overlay(session, screen, dpi, window)
                     self.assertIsNone(program.process.poll(), program.error_output())
@@ -59,7 +58,7 @@ class Appearance(unittest.TestCase):
         for screen, dpi, window in CASES:
             with self.subTest(screen=screen, dpi=dpi):
                 with XSession(*screen, dpi=dpi) as session:
-                    program = session.start_program()
+                    program = session.start_program(self.command)
                     program.window()
                     self.wait_for_first_frame(session, window)
                     result = subprocess.run(
@@ -92,9 +91,9 @@ class Appearance(unittest.TestCase):
     def wait_for_first_frame(session, window):
         dim = expected_dim(ROOT_COLOUR)
         probe = (window.x + window.w // 4, window.y + 4)
-        pixel = xsession.RootPixels(session.name)
+        pixel = harness.RootPixels(session.name)
         try:
-            xsession.wait_for("the first frame on screen", lambda: near(pixel(*probe), dim))
+            harness.wait_for("the first frame on screen", lambda: near(pixel(*probe), dim))
         finally:
             pixel.close()
 
@@ -137,4 +136,4 @@ class Appearance(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()

@@ -4,10 +4,9 @@ dimmed, never a window dimmed down to some row with bare desktop below."""
 
 import os
 import subprocess
-import unittest
 
-import xsession
-from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+import harness
+from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 
 WATCH_SECONDS = 0.3  # after the map; the watch goes on until a whole frame is seen
 
@@ -26,7 +25,7 @@ def colour_arg(colour):
     return ",".join(str(c) for c in colour)
 
 
-class Atomicity(unittest.TestCase):
+class Atomicity(harness.ProgramTest):
     def test_no_picture_shows_a_torn_frame(self):
         watcher = os.environ["TESSARIL_FRAME_WATCH"]
         for screen, dpi, window in CASES:
@@ -43,7 +42,7 @@ class Atomicity(unittest.TestCase):
                         text=True)
                     try:
                         self.assertEqual(watch.stdout.readline().strip(), "ready")
-                        program = session.start_program()
+                        program = session.start_program(self.command)
                         output, errors = watch.communicate(timeout=30)
                     finally:
                         if watch.poll() is None:
@@ -55,4 +54,4 @@ class Atomicity(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()
