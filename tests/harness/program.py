@@ -74,10 +74,12 @@ RUN_MARK = "TESSARIL_TEST_RUN"
 _run_numbers = itertools.count()
 
 
-def start_marked(session, command, *args):
-    """Starts `command` in `session` with a mark of its own."""
+def start_marked(session, command, *args, env=None):
+    """Starts `command` in `session` (in `env`, by default the session's)
+    with a mark of its own."""
     mark = f"{os.getpid()}.{next(_run_numbers)}"
-    program = session.start_program(command, *args, env=dict(session.env, **{RUN_MARK: mark}))
+    program = session.start_program(command, *args,
+                                    env=dict(env or session.env, **{RUN_MARK: mark}))
     program.mark = mark
     return program
 

@@ -31,13 +31,15 @@ class XSession:
     program_class = Program
 
     def __init__(self, width=1920, height=1080, dpi=None, monitors=(), compositor=True,
-                 window_manager=False, artifacts=None):
+                 window_manager=False, artifacts=None, depth=24, server_options=()):
         require_tools("Xvfb", "xcompmgr", "xdotool", "xwininfo", "xrdb", "import", "convert")
         self.size = (width, height)
         self.dpi = dpi
         self.monitors = monitors
         self.compositor = compositor
         self.window_manager = window_manager
+        self.depth = depth
+        self.server_options = list(server_options)  # more of Xvfb's options
         self.artifacts = artifacts or os.path.join(os.getcwd(), self.ARTIFACTS)
         self.processes = []
         self.programs = []
@@ -71,7 +73,8 @@ class XSession:
         width, height = self.size
         self.server = start(
             ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", f"{width}x{height}x24"], pass_fds=(write_end,))
+             *self.server_options, "-screen", "0", f"{width}x{height}x{self.depth}"],
+            pass_fds=(write_end,))
         os.close(write_end)
         self.processes.append(self.server)
         self.name = ":" + self._read_display_number(read_end)
