@@ -69,7 +69,7 @@ void TCommonCustomForm::Show() {
   if (!window_) {
     platform::Backend& backend = Application->Backend();
     scale_ = backend.screen().scale;
-    window_ = backend.createWindow(*this);
+    window_ = backend.createWindow(input_);
     window_->setCaption(caption_);
     window_->setBounds(DeviceBounds());
     window_->setTransparent(transparency_);
