@@ -46,8 +46,8 @@ TEST_P(ResizeFromOutside, TheFormTakesTheSizeAndRealigns) {
   EXPECT_NEAR(layout.Position().Y + layout.Height() / 2, c.logicalHeight / 2.0, 0.5);
   // The frame has the new size, and nothing was asked of the window: it
   // already has it.
-  EXPECT_EQ(FrmLoading->Frame().width(), c.width);
-  EXPECT_EQ(FrmLoading->Frame().height(), c.height);
+  EXPECT_EQ(fx.backend().window()->screen().width(), c.width);
+  EXPECT_EQ(fx.backend().window()->screen().height(), c.height);
   const auto& calls = backend.window()->calls();
   for (size_t i = callsBefore; i < calls.size(); ++i) EXPECT_NE(calls[i].rfind("bounds", 0), 0u);
   EXPECT_TRUE(backend.errors().empty());
@@ -70,8 +70,8 @@ TEST(TinyDisplay, ShowsAOnePixelStripWithoutAnError) {
     fx.backend().at(0.5, [] { Application->Terminate(); });
     Application->Run();
     EXPECT_TRUE(fx.backend().errors().empty());
-    EXPECT_EQ(FrmLoading->Frame().width(), width);
-    EXPECT_EQ(FrmLoading->Frame().height(), 1);
+    EXPECT_EQ(fx.backend().window()->screen().width(), width);
+    EXPECT_EQ(fx.backend().window()->screen().height(), 1);
   }
 }
 

@@ -11,15 +11,16 @@ import ctypes
 import os
 import resource
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
 import time
-import unittest
-import signal
 
-import xsession
-from xsession import Box, OverlayLayout, XSession
+import harness
+import harness.program
+import harness.xlib
+from harness import Box, OverlayLayout, XSession
 
 # A hang shows as never ending; this bound only keeps a broken build from
 # stalling the test run, it does not measure speed.
@@ -75,18 +76,18 @@ MOMENTS = [
 ]
 
 
-class Faults(unittest.TestCase):
+class Faults(harness.ProgramTest):
     def test_lost_server_ends_the_program_with_1(self):
         for how in (signal.SIGKILL, signal.SIGTERM):
             for moment, wait, maybe_before_connecting in MOMENTS:
                 with self.subTest(signal=how.name, moment=moment):
                     with XSession(1920, 1080) as session:
-                        program = xsession.start_marked(session)
+                        program = harness.start_marked(session, self.command)
                         wait(program)
                         killed = time.monotonic()
                         end_server(session, how)
                         left = max(0.0, LOSS_LIMIT - (time.monotonic() - killed))
-                        xsession.check_ended(program, 1, left)
+                        harness.check_ended(program, 1, left)
                         print(f"{how.name} {moment}: ended "
                               f"{time.monotonic() - killed:.3f} s after the server")
                         expected = {LOST}
@@ -97,7 +98,7 @@ class Faults(unittest.TestCase):
 
     def test_missing_display_fails_at_once_with_1(self):
         display = f":{free_display_number()}"
-        program = xsession.Program(None, (), dict(os.environ, DISPLAY=display))
+        program = harness.Program(self.command, env=dict(os.environ, DISPLAY=display))
         try:
             self.assertEqual(program.wait(HANG_LIMIT), 1)
         finally:
@@ -105,23 +106,24 @@ class Faults(unittest.TestCase):
         self.assertEqual(program.error_output(), f'tessaril: cannot open display "{display}"\n')
 
 
-class HostileRun(xsession.Program):
+class HostileRun(harness.Program):
     """The program started with its own environment and a last step run in
     the child before exec (closing descriptors, setting limits)."""
 
-    def __init__(self, session, env, before_exec=None, command_prefix=()):
+    def __init__(self, command, session, env, before_exec=None, command_prefix=()):
         self.session = session
+        self.command = [*command_prefix, *command]
         self.stderr = tempfile.TemporaryFile()
         self.mark = f"{os.getpid()}.hostile.{id(self)}"
 
         def prepare():
-            xsession._die_with_parent()
+            harness.program._die_with_parent()
             if before_exec:
                 before_exec()
         self.process = subprocess.Popen(
-            [*command_prefix, xsession.PROGRAM], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            self.command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=self.stderr, preexec_fn=prepare,
-            env=dict(env, **{xsession.RUN_MARK: self.mark}))
+            env=dict(env, **{harness.program.RUN_MARK: self.mark}))
         if session:
             session.programs.append(self)
 
@@ -137,20 +139,20 @@ def limit(which, value):
     return lambda: resource.setrlimit(which, (value, value))
 
 
-def sanitized():
+def sanitized(command):
     """A sanitized build cannot run under these limits: AddressSanitizer
     reserves terabytes of address space, and the sanitizers' own checks
     open descriptors (a pipe to probe memory)."""
-    with open(xsession.PROGRAM, "rb") as f:
+    with open(command[-1], "rb") as f:
         return b"__asan_init" in f.read()
 
 
 def close_with_x(session, program, window=Box(0, 0, 1920, 1030), scale=1.0):
     session.click(*OverlayLayout(window, scale).button_centre())
-    xsession.check_ended(program, 0)
+    harness.check_ended(program, 0)
 
 
-class HostileStart(unittest.TestCase):
+class HostileStart(harness.ProgramTest):
     """Started with a descriptor 0, 1 or 2 closed, the program opens /dev/null
     there first: otherwise the X connection takes the number and a line
     meant for stderr (here the one about the missing compositor) goes into
@@ -160,7 +162,7 @@ class HostileStart(unittest.TestCase):
         with XSession(1920, 1080, compositor=False) as session:
             for fds in [(2,), (0,), (1,), (0, 1, 2)]:
                 with self.subTest(closed=fds):
-                    program = HostileRun(session, session.env, close_descriptors(*fds))
+                    program = HostileRun(self.command, session, session.env, close_descriptors(*fds))
                     try:
                         window = program.window()
                         self.assertEqual(session.geometry(window), (0, 0, 1920, 1030))
@@ -191,8 +193,8 @@ class HostileStart(unittest.TestCase):
             ]
             for authority, message in cases:
                 with self.subTest(authority=authority):
-                    program = HostileRun(session, dict(session.env, XAUTHORITY=authority))
-                    xsession.check_ended(program, 1, HANG_LIMIT)
+                    program = HostileRun(self.command, session, dict(session.env, XAUTHORITY=authority))
+                    harness.check_ended(program, 1, HANG_LIMIT)
                     self.assertEqual(program.error_output(), message)
 
     def test_server_that_never_answers(self):
@@ -204,10 +206,10 @@ class HostileStart(unittest.TestCase):
         self.addCleanup(os.remove, path)
         self.addCleanup(server.close)
         server.listen(4)  # the kernel accepts; nothing ever answers
-        program = HostileRun(None, dict(os.environ, DISPLAY=f":{number}"))
+        program = HostileRun(self.command, None, dict(os.environ, DISPLAY=f":{number}"))
         try:
             started = time.monotonic()
-            xsession.check_ended(program, 1, 10 + HANG_LIMIT)
+            harness.check_ended(program, 1, 10 + HANG_LIMIT)
             print(f"gave up after {time.monotonic() - started:.1f} s")
         finally:
             program.stop()
@@ -234,35 +236,37 @@ class HostileStart(unittest.TestCase):
     def test_shortages_are_named(self):
         """Too few descriptors or too little memory: the message says so, not
         "no font is installed" or "std::bad_alloc"."""
-        if sanitized():
+        if sanitized(self.command):
             self.skipTest("the sanitizers need address space and descriptors of their own")
         # Four descriptors: the three standard ones and the X connection.
         # (With three the dynamic loader fails before the program runs.)
         cases = [
-            ("4 descriptors", (1920, 1080), limit(resource.RLIMIT_NOFILE, 4),
+            ("4 descriptors", limit(resource.RLIMIT_NOFILE, 4),
              "tessaril: cannot read the font configuration: no file descriptor is free "
              "(the limit is 4)\n"),
-            # The frame of an 8K screen alone is 130 MB.
-            ("100 MB of address space", (7680, 4320), limit(resource.RLIMIT_AS, 100 << 20),
-             "tessaril: not enough memory\n"),
+            # Xlib reads the whole resource database when it connects.
+            ("48 MB of address space, a 64 MB resource database",
+             limit(resource.RLIMIT_AS, 48 << 20), "tessaril: not enough memory\n"),
         ]
-        for what, screen, before_exec, message in cases:
+        for what, before_exec, message in cases:
             with self.subTest(what):
-                with XSession(*screen) as session:
-                    program = HostileRun(session, session.env, before_exec)
-                    xsession.check_ended(program, 1, HANG_LIMIT)
+                with XSession(1920, 1080) as session:
+                    if "resource database" in what:
+                        set_resources(session.name, large_database(64 << 20))
+                    program = HostileRun(self.command, session, session.env, before_exec)
+                    harness.check_ended(program, 1, HANG_LIMIT)
                     self.assertEqual(program.error_output(), message)
 
 
 def destroy_window(display_name, window):
-    x = xsession.XLIB.lib
+    x = harness.xlib.XLIB.lib
     x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    display = xsession.XLIB.open(display_name)
+    display = harness.xlib.XLIB.open(display_name)
     x.XDestroyWindow(display, int(window))
     x.XCloseDisplay(display)
 
 
-class WindowDestroyed(unittest.TestCase):
+class WindowDestroyed(harness.ProgramTest):
     """Another client destroys the overlay's window: nothing is left to show
     or to press, so the program ends with 1 and one line, at once, while it
     waits, fades or is being pressed."""
@@ -271,13 +275,13 @@ class WindowDestroyed(unittest.TestCase):
         with XSession(1920, 1080) as session:
             for moment in (0, 1.0, 2.5):
                 with self.subTest(after=moment):
-                    program = HostileRun(session, session.env)
+                    program = HostileRun(self.command, session, session.env)
                     try:
                         window = program.window()
                         time.sleep(moment)
                         destroyed = time.monotonic()
                         destroy_window(session.name, window)
-                        xsession.check_ended(program, 1, LOSS_LIMIT)
+                        harness.check_ended(program, 1, LOSS_LIMIT)
                         print(f"ended {time.monotonic() - destroyed:.3f} s after the destroy")
                     finally:
                         program.stop()
@@ -318,12 +322,17 @@ def broken_font_config(folder):
 
 def set_resources(display_name, text):
     """RESOURCE_MANAGER as xrdb would set it, without xrdb's own parse,
-    which takes minutes for a database of megabytes."""
-    x = xsession.XLIB.lib
-    display = xsession.XLIB.open(display_name)
+    which takes minutes for a database of megabytes; in pieces, as one
+    request can carry at most 16 MB."""
+    x = harness.xlib.XLIB.lib
+    display = harness.xlib.XLIB.open(display_name)
     root = x.XRootWindow(display, x.XDefaultScreen(display))
     data = text.encode()
-    x.XChangeProperty(display, root, 23, 31, 8, 0, data, len(data))  # RESOURCE_MANAGER, STRING
+    piece = 8 << 20
+    for start in range(0, len(data), piece):
+        chunk = data[start:start + piece]
+        mode = 0 if start == 0 else 2  # PropModeReplace, then PropModeAppend
+        x.XChangeProperty(display, root, 23, 31, 8, mode, chunk, len(chunk))  # RESOURCE_MANAGER
     x.XCloseDisplay(display)
 
 
@@ -336,7 +345,7 @@ def large_database(size):
     return "".join(lines)
 
 
-class HostileDesktop(unittest.TestCase):
+class HostileDesktop(harness.ProgramTest):
     def test_broken_best_font_falls_back_to_the_next(self):
         if not os.path.exists(GOOD_FONT):
             self.skipTest(f"{GOOD_FONT} is not installed (scripts/install-deps.sh)")
@@ -344,7 +353,7 @@ class HostileDesktop(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder)
         config = broken_font_config(folder)
         with XSession(1920, 1080) as session:
-            program = HostileRun(session, dict(session.env, FONTCONFIG_FILE=config))
+            program = HostileRun(self.command, session, dict(session.env, FONTCONFIG_FILE=config))
             try:
                 program.window()
                 shot = session.screenshot(keep_as="broken-font.png")
@@ -364,7 +373,7 @@ class HostileDesktop(unittest.TestCase):
         with XSession(1920, 1080) as session:
             set_resources(session.name, large_database(10_000_000) + "Xft.dpi:\t192\n")
             started = time.monotonic()
-            program = HostileRun(session, session.env)
+            program = HostileRun(self.command, session, session.env)
             try:
                 window = program.window()
                 print(f"window after {time.monotonic() - started:.2f} s")
@@ -393,7 +402,7 @@ def unshare_permitted():
         ["unshare", "--ipc", "true"], capture_output=True).returncode == 0
 
 
-class ForeignSharedMemory(unittest.TestCase):
+class ForeignSharedMemory(harness.ProgramTest):
     """A client in an IPC namespace of its own (a container sharing the
     host's X socket): a segment id it gets can name a different segment on
     the server's side. Memory passed by descriptor cannot."""
@@ -404,7 +413,7 @@ class ForeignSharedMemory(unittest.TestCase):
         server_in_own_namespace = ("unshare", "--ipc", "sh", "-c",
                                    f"python3 -c '{MAKE_FOREIGN_SEGMENT}' && exec \"$0\" \"$@\"")
         with XSession(1920, 1080, server_prefix=server_in_own_namespace) as session:
-            program = HostileRun(session, session.env, command_prefix=("unshare", "--ipc"))
+            program = HostileRun(self.command, session, session.env, command_prefix=("unshare", "--ipc"))
             try:
                 program.window()
                 time.sleep(0.5)  # animation ticks, each through shared memory where it can
@@ -417,5 +426,6 @@ class ForeignSharedMemory(unittest.TestCase):
             finally:
                 program.stop()
 
+
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()

@@ -26,7 +26,7 @@ class Win32Window final : public NativeWindow {
   void setBounds(const PixelRect& bounds) override;
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
-  void present(const Bitmap& frame, const PixelRect& dirty) override;
+  void present(const render::DisplayList& list) override;
 
  private:
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -40,6 +40,7 @@ class Win32Window final : public NativeWindow {
   PixelRect placed_{};   // as the core last placed it; desktop coordinates
   PixelRect bounds_{};   // as it is
   PixelRect primary_{};  // the primary display the bounds were given for
+  Bitmap frame_;         // the window's pixels, as repaints leave them
   FrameSurface surface_;
   LayeredPresenter layered_;
   bool transparent_ = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/shm.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,9 @@ int onProtocolError(Display* display, XErrorEvent* error) {
     trapped = true;
     return 0;
   }
-  if (namesLostWindow(*error)) {
+  // Once the window is gone, what failed with it (a pixmap made for it, a
+  // picture on that pixmap) is part of the same loss.
+  if (watchedWindowLost || namesLostWindow(*error)) {
     watchedWindowLost = true;
     return 0;
   }
@@ -60,8 +63,23 @@ int onProtocolError(Display* display, XErrorEvent* error) {
 // _exit, not exit: the destructors that exit would run talk to the display
 // that is gone. Installed before the connection is opened, so a server that
 // dies while XOpenDisplay is still talking to it ends the program the same way.
-int onConnectionLost(Display*) {
-  std::fputs("tessaril: lost the connection to the X server\n", stderr);
+// Xlib and XCB also give up the connection when they cannot allocate what a
+// reply needs (a resource database of many megabytes, say); that is said as
+// what it is.
+int onConnectionLost(Display* display) {
+  const bool outOfMemory = errno == ENOMEM;
+  switch (xcb_connection_has_error(XGetXCBConnection(display))) {
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+      std::fputs("tessaril: not enough memory\n", stderr);
+      break;
+    case XCB_CONN_CLOSED_FDPASSING_FAILED:
+      std::fputs("tessaril: cannot pass a file descriptor to the X server\n", stderr);
+      break;
+    default:
+      std::fputs(outOfMemory ? "tessaril: not enough memory\n"
+                             : "tessaril: lost the connection to the X server\n",
+                 stderr);
+  }
   _exit(1);
 }
 

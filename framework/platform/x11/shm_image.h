@@ -16,7 +16,8 @@ class ShmImage {
  public:
   // Null when the memory cannot be made or the server cannot attach it
   // (exhausted limits). The server must offer MIT-SHM 1.2.
-  static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int width, int height);
+  static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int depth, int width,
+                                          int height);
   ~ShmImage();
   ShmImage(const ShmImage&) = delete;
   ShmImage& operator=(const ShmImage&) = delete;
