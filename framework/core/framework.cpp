@@ -18,12 +18,13 @@ Framework::~Framework() {
   Screen = nullptr;
 }
 
-int RunProgram(BackendFactory createBackend, void (*entry)()) {
+int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createBackend,
+               void (*entry)()) {
   std::unique_ptr<platform::Backend> backend;
   try {
-    backend = createBackend();
+    backend = createBackend(identity);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tessaril: %s\n", error.what());
+    std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.what());
     return 1;
   }
   try {

@@ -10,6 +10,7 @@
 
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
+#include "framework/platform/identity.h"
 
 namespace gui::platform {
 
@@ -71,8 +72,9 @@ class Backend {
   virtual void reportError(const std::string& message) = 0;
 };
 
-// The backend of the platform the program was built for (X11 or Win32).
-// Throws PlatformError when the platform cannot be reached.
-std::unique_ptr<Backend> createNativeBackend();
+// The backend of the platform the program was built for (X11 or Win32),
+// for the program `identity` names. Throws PlatformError when the platform
+// cannot be reached.
+std::unique_ptr<Backend> createNativeBackend(const ProgramIdentity& identity);
 
 }  // namespace gui::platform

@@ -48,7 +48,7 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
       window_(createWindow(display_, connection_->root(), visual_, colormap_, rootBounds())),
       presenter_(
           std::make_unique<Presenter>(display_, window_, visual_, connection_->canShareMemory())) {
-  setIdentity(display_, window_, connection_->atoms());
+  setIdentity(display_, window_, connection_->atoms(), connection_->identity());
   setPlacement(display_, window_, rootBounds());
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
 }
@@ -96,8 +96,8 @@ void X11Window::setTransparent(bool transparent) {
     return;
   checked = true;
   if (!compositorRunning()) {
-    std::fputs("tessaril: no compositing manager; the overlay is shown without transparency\n",
-               stderr);
+    std::fprintf(stderr, "%s: no compositing manager; the overlay is shown without transparency\n",
+                 connection_->identity().name.c_str());
   }
 }
 

@@ -42,10 +42,11 @@ unsigned long straightArgb(uint32_t p) {
 
 }  // namespace
 
-void setIdentity(Display* display, ::Window window, const Atoms& atoms) {
-  char name[] = "tessaril";
-  char className[] = "Tessaril";
-  XClassHint classHint{name, className};
+void setIdentity(Display* display, ::Window window, const Atoms& atoms,
+                 const ProgramIdentity& identity) {
+  // Xlib's structure lacks the const; XSetClassHint only reads the names.
+  XClassHint classHint{const_cast<char*>(identity.name.c_str()),
+                       const_cast<char*>(identity.title.c_str())};
   XSetClassHint(display, window, &classHint);
 
   XWMHints hints{};

@@ -9,12 +9,14 @@
 
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
+#include "framework/platform/identity.h"
 #include "framework/platform/x11/atoms.h"
 
 namespace gui::platform::x11 {
 
 // Class, process, machine, protocols, input hint and no decorations.
-void setIdentity(Display* display, ::Window window, const Atoms& atoms);
+void setIdentity(Display* display, ::Window window, const Atoms& atoms,
+                 const ProgramIdentity& identity);
 
 void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8);
 
