@@ -20,6 +20,17 @@ struct ScreenMetrics {
   double scale = 1.0;  // physical pixels per logical unit
 };
 
+// How the platform frames a window: not at all, or with the window
+// manager's title bar and border and the title bar buttons asked for.
+struct Decoration {
+  bool framed = false;
+  bool resizable = false;  // the border can be dragged
+  bool systemMenu = false;
+  bool minimize = false;
+  bool maximize = false;
+  bool operator==(const Decoration&) const = default;
+};
+
 // What a window tells the core. Positions are physical pixels relative to the
 // window's top-left corner. Calls arrive from inside Backend::waitEvents.
 class WindowListener {
@@ -29,6 +40,9 @@ class WindowListener {
   virtual void onMouseUp(double x, double y) = 0;
   virtual void onMouseLeave() = 0;
   virtual void onCloseRequest() = 0;  // the user asked the platform to close it
+  // The user or the window manager gave a framed window another client size
+  // (physical pixels) than the core asked for.
+  virtual void onResize(int width, int height) = 0;
   // The platform lost the window's contents in this area; the core presents
   // the area again from its last frame.
   virtual void onExpose(const PixelRect& area) = 0;
@@ -42,9 +56,14 @@ class NativeWindow {
   virtual ~NativeWindow() = default;
 
   virtual void setCaption(const std::string& utf8) = 0;
-  // Position relative to the primary display's top-left corner, size of the
-  // whole window; physical pixels. Takes effect at once.
+  // Position of the window's top-left corner (its frame's, when framed)
+  // relative to the primary display's top-left corner, and size of its
+  // client area, the part the frames fill; physical pixels. Takes effect at
+  // once.
   virtual void setBounds(const PixelRect& bounds) = 0;
+  // A window starts unframed. Takes effect at once, the client area keeping
+  // its size.
+  virtual void setDecoration(const Decoration& decoration) = 0;
   virtual void setVisible(bool visible) = 0;
   // Off: the frame is shown as opaque. On: the frame's alpha makes the window
   // see-through where it is not 255.

@@ -23,6 +23,12 @@ void HeadlessWindow::setBounds(const PixelRect& b) {
       " " + std::to_string(b.height));
 }
 
+void HeadlessWindow::resizedByUser(int width, int height) {
+  bounds_.width = width;
+  bounds_.height = height;
+  listener_.onResize(width, height);
+}
+
 void HeadlessWindow::setVisible(bool visible) {
   visible_ = visible;
   log(visible ? "visible" : "hidden");
@@ -45,7 +51,8 @@ void HeadlessWindow::present(const Bitmap& frame, const PixelRect& dirty) {
     std::copy_n(frame.row(y) + area.x, area.width, screen_.row(y) + area.x);
   }
   presents_.push_back(area);
-  if (presents_.size() > kPresentsKept) presents_.pop_front();
+  if (presents_.size() > kPresentsKept)
+    presents_.pop_front();
 }
 
 HeadlessBackend::HeadlessBackend(int width, int height, double scale)
@@ -77,6 +84,10 @@ void HeadlessBackend::waitEvents(double timeout) {
 
 void HeadlessBackend::at(double time, std::function<void()> action) {
   scheduled_.emplace(time, std::move(action));
+}
+
+void HeadlessBackend::resize(int width, int height) {
+  window_->resizedByUser(width, height);
 }
 
 void HeadlessBackend::click(double x, double y) {

@@ -12,8 +12,8 @@
 namespace gui::platform::x11 {
 namespace {
 
-constexpr long kEventMask =
-    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            LeaveWindowMask | StructureNotifyMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {
@@ -49,7 +49,7 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
       presenter_(
           std::make_unique<Presenter>(display_, window_, visual_, connection_->canShareMemory())) {
   setIdentity(display_, window_, connection_->atoms(), connection_->identity());
-  setPlacement(display_, window_, rootBounds());
+  setPlacement(display_, window_, rootBounds(), decoration_.resizable);
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
 }
 
@@ -69,8 +69,32 @@ void X11Window::setBounds(const PixelRect& bounds) {
   // X has no empty windows; a zero size would be a protocol error.
   bounds_ = {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
   const PixelRect at = rootBounds();
-  setPlacement(display_, window_, at);
+  setPlacement(display_, window_, at, decoration_.resizable);
   XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+}
+
+// The manager reads the hints when it takes the window on; a window already
+// on screen is taken off and given to it again, as GLFW does.
+void X11Window::setDecoration(const Decoration& decoration) {
+  if (decoration == decoration_)
+    return;
+  decoration_ = decoration;
+  setDecorationHints(display_, window_, connection_->atoms(), decoration_);
+  setPlacement(display_, window_, rootBounds(), decoration_.resizable);
+  if (mapped_) {
+    XWithdrawWindow(display_, window_, connection_->screen());
+    map();
+  }
+}
+
+// Only a framed window's size is the user's to change; the others' sizes
+// are the program's alone.
+void X11Window::onConfigure(const XConfigureEvent& event) {
+  if (!decoration_.framed || (event.width == bounds_.width && event.height == bounds_.height))
+    return;
+  bounds_.width = event.width;
+  bounds_.height = event.height;
+  listener_.onResize(event.width, event.height);
 }
 
 void X11Window::setVisible(bool visible) {
@@ -145,6 +169,9 @@ void X11Window::handle(const XEvent& event) {
       break;
     case LeaveNotify:
       listener_.onMouseLeave();
+      break;
+    case ConfigureNotify:
+      onConfigure(event.xconfigure);
       break;
     case ClientMessage:
       if (event.xclient.message_type == atoms.wmProtocols && event.xclient.format == 32 &&

@@ -1,5 +1,6 @@
-// One top-level window: an ARGB window without decorations that the window
-// manager still manages, placed relative to the primary display.
+// One top-level window: an ARGB window the window manager manages, framed as
+// the core asks (the overlay not at all), placed relative to the primary
+// display.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -22,6 +23,7 @@ class X11Window final : public NativeWindow {
 
   void setCaption(const std::string& utf8) override;
   void setBounds(const PixelRect& bounds) override;
+  void setDecoration(const Decoration& decoration) override;
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
   void present(const Bitmap& frame, const PixelRect& dirty) override;
@@ -32,6 +34,7 @@ class X11Window final : public NativeWindow {
 
  private:
   void handle(const XEvent& event);
+  void onConfigure(const XConfigureEvent& event);
   void map();
   PixelRect rootBounds() const;
   bool compositorRunning() const;
@@ -44,6 +47,7 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
+  Decoration decoration_;
   Visual* visual_;
   Colormap colormap_;
   ::Window window_;
