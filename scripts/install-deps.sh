@@ -17,6 +17,8 @@ linux_packages=(
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
   python3 procps devscripts valgrind
+  # formatting the C++ sources (scripts/format.sh)
+  clang-format
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser
   clang clang-14 libclang-rt-14-dev llvm-14
 )

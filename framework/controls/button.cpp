@@ -5,8 +5,8 @@
 
 #include "framework/controls/shapes.h"
 #include "framework/core/utf8.h"
-#include "framework/render/canvas.h"
 #include "framework/render/font_cache.h"
+#include "framework/render/painter.h"
 #include "framework/render/text.h"
 
 namespace gui {
@@ -52,7 +52,7 @@ void TButton::MouseUp(bool inside) {
 }
 
 void TButton::Paint(PaintContext& context, const TRectF& rect, float opacity) {
-  render::Canvas& canvas = context.canvas;
+  render::Painter& canvas = context.canvas;
   const ButtonColors& colors = pressed_ ? kPressed : hovered_ ? kHovered : kNormal;
   const PixelRect area = canvas.toDevice(rect);
   const int border = std::max(1, int(std::lround(canvas.scale())));

@@ -13,11 +13,6 @@ TApplication::~TApplication() {
   DestroyComponents();
 }
 
-void TApplication::Initialize() {
-  if (InitializeHook)
-    InitializeHook();
-}
-
 void TApplication::Run() {
   for (auto& create : pending_) forms_.push_back(create());
   pending_.clear();

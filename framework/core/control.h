@@ -10,12 +10,12 @@ namespace gui {
 
 class TCommonCustomForm;
 namespace render {
-class Canvas;
+class Painter;
 class FontCache;
 }  // namespace render
 
 struct PaintContext {
-  render::Canvas& canvas;
+  render::Painter& canvas;
   render::FontCache& fonts;
 };
 

@@ -1,6 +1,6 @@
-// Top-level windows. A form keeps its bounds in whole logical units, renders
-// its controls into a frame of physical pixels and hands the changed part of
-// that frame to its native window.
+// Top-level windows. A form keeps its bounds in whole logical units, records
+// how its controls paint the changed part of the window, in physical pixels,
+// and hands that record to its native window to show.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "framework/core/component.h"
 #include "framework/core/types.h"
 #include "framework/platform/backend.h"
+#include "framework/render/display_list.h"
 #include "framework/render/font_cache.h"
 
 namespace gui {
@@ -59,10 +60,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   // Marks an area (window coordinates, logical units) for repainting.
   void InvalidateRect(const TRectF& rect);
-  // Renders what is marked and presents it; does nothing when nothing is.
+  // Paints what is marked and presents it; does nothing when nothing is.
   void PaintDirty();
-  // The physical pixels the window shows; empty until first painted.
-  const Bitmap& Frame() const { return frame_; }
   TControl* ControlAt(TPointF point);
   double Scale() const { return scale_; }
   // Lays the controls out for the current size, as after loading.
@@ -84,7 +83,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
   PixelRect DeviceBounds() const;
-  // Draws the controls into the frame within `area`.
+  // Records the controls' painting within `area` into paint_.
   void Render(const PixelRect& area);
   void SetWindowIcon();
   void ApplyBoundsToWindow();
@@ -104,7 +103,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   double scale_ = 1;
   std::unique_ptr<platform::NativeWindow> window_;
-  Bitmap frame_;
+  render::DisplayList paint_;                 // kept, so that repaints reuse its storage
+  int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted
   PixelRect dirty_;
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;

@@ -1,6 +1,6 @@
 // The narrow interface between the framework's core and a platform backend.
 // A backend gives windows it can show, move, resize and make transparent,
-// takes finished frames for them, tells the primary display's metrics, keeps a
+// takes recorded repaints for them, tells the primary display's metrics, keeps a
 // monotonic clock and waits for events. Everything above this line is the
 // same on every platform; everything below it is one backend's business.
 #pragma once
@@ -11,6 +11,7 @@
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
 #include "framework/platform/identity.h"
+#include "framework/render/display_list.h"
 
 namespace gui::platform {
 
@@ -43,8 +44,8 @@ class WindowListener {
   // The user or the window manager gave a framed window another client size
   // (physical pixels) than the core asked for.
   virtual void onResize(int width, int height) = 0;
-  // The platform lost the window's contents in this area; the core presents
-  // the area again from its last frame.
+  // The platform lost the window's contents in this area; the core paints
+  // it again.
   virtual void onExpose(const PixelRect& area) = 0;
 
  protected:
@@ -68,8 +69,9 @@ class NativeWindow {
   // Off: the frame is shown as opaque. On: the frame's alpha makes the window
   // see-through where it is not 255.
   virtual void setTransparent(bool transparent) = 0;
-  // Shows `frame` (the window's whole size) where `dirty` says it changed.
-  virtual void present(const Bitmap& frame, const PixelRect& dirty) = 0;
+  // Shows a repaint of `list.area`, whole: no state between the window's
+  // previous contents and the new ones may ever be seen.
+  virtual void present(const render::DisplayList& list) = 0;
   // The window's icon, premultiplied, for platforms that take it as pixels
   // from the program; where the executable carries its icon, this is unused.
   virtual void setIcon(const Bitmap&) {}

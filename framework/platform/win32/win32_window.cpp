@@ -7,6 +7,7 @@
 #include "framework/core/errors.h"
 #include "framework/platform/win32/callback_guard.h"
 #include "framework/platform/win32/utf16.h"
+#include "framework/render/canvas.h"
 
 namespace gui::platform::win32 {
 namespace {
@@ -178,11 +179,20 @@ void Win32Window::setTransparent(bool transparent) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void Win32Window::present(const Bitmap& frame, const PixelRect& dirty) {
-  if (frame.empty())
+// A layered window takes its whole surface from a DIB, so the repaint is
+// rasterised into the window's copy of its pixels first.
+void Win32Window::present(const render::DisplayList& list) {
+  if (list.windowWidth <= 0 || list.windowHeight <= 0)
     return;
+  if (frame_.width() != list.windowWidth || frame_.height() != list.windowHeight)
+    frame_ = Bitmap(list.windowWidth, list.windowHeight);
+  {
+    render::Canvas canvas(frame_, 1.0, list.area);
+    render::replay(list, canvas);
+  }
+  const Bitmap& frame = frame_;
   const bool resized = surface_.fit(frame);
-  const PixelRect area = resized ? frame.bounds() : intersect(dirty, frame.bounds());
+  const PixelRect area = resized ? frame.bounds() : intersect(list.area, frame.bounds());
   surface_.copy(frame, area);
   if (transparent_) {
     const bool whole = resized || wholeFramePending_;
