@@ -80,6 +80,7 @@ void exercise(TCommonCustomForm& form, platform::HeadlessBackend& backend) {
   form.Show();
   form.PaintDirty();
   clickEveryControl(backend, form, form.Scale());
+  form.DeliverInput();
   for (int tick = 0; tick < 4; ++tick) {
     backend.advance(0.4);
     Application->AnimationTimer().Process(backend.now());

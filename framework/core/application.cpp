@@ -23,6 +23,7 @@ void TApplication::Run() {
   while (!terminated_) {
     PaintForms();
     backend_.waitEvents(timer_.TimeToNextTick(backend_.now()));
+    DeliverInput();
     if (!terminated_)
       timer_.Process(backend_.now());
   }
@@ -30,6 +31,10 @@ void TApplication::Run() {
 
 void TApplication::PaintForms() {
   for (TCommonCustomForm* form : forms_) form->PaintDirty();
+}
+
+void TApplication::DeliverInput() {
+  for (TCommonCustomForm* form : forms_) form->DeliverInput();
 }
 
 void TApplication::HandleException(TObject*, const std::exception& error) {

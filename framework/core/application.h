@@ -49,6 +49,7 @@ class TApplication : public TComponent {
 
  private:
   void PaintForms();
+  void DeliverInput();
 
   platform::Backend& backend_;
   std::vector<std::function<TCommonCustomForm*()>> pending_;

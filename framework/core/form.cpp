@@ -105,7 +105,7 @@ void TCommonCustomForm::Show() {
   if (!window_) {
     platform::Backend& backend = Application->Backend();
     scale_ = backend.screen().scale;
-    window_ = backend.createWindow(*this);
+    window_ = backend.createWindow(input_);
     window_->setCaption(caption_);
     ApplyDecorationToWindow();
     window_->setBounds(DeviceBounds());

@@ -9,6 +9,7 @@
 #include "framework/controls/shapes.h"
 #include "framework/core/bitmap.h"
 #include "framework/core/component.h"
+#include "framework/core/input_queue.h"
 #include "framework/core/types.h"
 #include "framework/platform/backend.h"
 #include "framework/render/display_list.h"
@@ -62,6 +63,9 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void InvalidateRect(const TRectF& rect);
   // Paints what is marked and presents it; does nothing when nothing is.
   void PaintDirty();
+  // Hands on what the platform reported about the window since the last
+  // call (the run loop calls it after each wait for events).
+  void DeliverInput() { input_.deliver(); }
   TControl* ControlAt(TPointF point);
   double Scale() const { return scale_; }
   // Lays the controls out for the current size, as after loading.
@@ -102,6 +106,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   bool visible_ = false;
 
   double scale_ = 1;
+  InputQueue input_{*this};  // what the window reports goes through it
   std::unique_ptr<platform::NativeWindow> window_;
   render::DisplayList paint_;                 // kept, so that repaints reuse its storage
   int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted

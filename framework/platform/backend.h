@@ -33,7 +33,9 @@ struct Decoration {
 };
 
 // What a window tells the core. Positions are physical pixels relative to the
-// window's top-left corner. Calls arrive from inside Backend::waitEvents.
+// window's top-left corner. Calls arrive from inside Backend::waitEvents and
+// go into a queue the run loop empties afterwards, so a backend may make them
+// from anywhere, a platform callback included.
 class WindowListener {
  public:
   virtual void onMouseMove(double x, double y) = 0;

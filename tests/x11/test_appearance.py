@@ -51,26 +51,6 @@ class Appearance(harness.ProgramTest):
                     self.check_overlay(session, screen, dpi, window)
                     self.assertIsNone(program.process.poll(), program.error_output())
 
-    def test_pixels_match_the_canvas(self):
-        """Pictures of the composited screen at several moments of the fade
-        agree with the canvas's drawing at the opacity of each moment."""
-        matcher = os.environ["TESSARIL_OVERLAY_MATCH"]
-        for screen, dpi, window in CASES:
-            with self.subTest(screen=screen, dpi=dpi):
-                with XSession(*screen, dpi=dpi) as session:
-                    program = session.start_program(self.command)
-                    program.window()
-                    self.wait_for_first_frame(session, window)
-                    result = subprocess.run(
-                        [matcher, str(screen[0]), str(screen[1]), str(dpi / 96),
-                         ",".join(map(str, ROOT_COLOUR)), "5", "0.37"],
-                        env=session.env, capture_output=True, text=True, timeout=60)
-                    print(result.stdout)
-                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                    seen = int(result.stdout.split()[-3])
-                    self.assertGreaterEqual(seen, 3, "the fade was caught at too few opacities")
-                    self.assertIsNone(program.process.poll(), program.error_output())
-
     def check_overlay(self, session, screen, dpi, window):
         """Waits for the first frame, then checks three screenshots taken
         0.3 s apart (kept as overlay-WxH-DPI-N.png)."""
@@ -133,6 +113,31 @@ class Appearance(harness.ProgramTest):
         presence = [logo_presence(shot, layout) for shot in shots]
         rising = [b > a + 1 for a, b in zip(presence, presence[1:])]
         self.assertTrue(any(rising), f"the logo does not fade in: {presence}")
+
+
+class CanvasMatch(harness.ProgramTest):
+    """The composited screen against the canvas's own drawing (X11 only: the
+    Windows build draws its text with the system's fonts)."""
+
+    def test_pixels_match_the_canvas(self):
+        """Pictures of the composited screen at several moments of the fade
+        agree with the canvas's drawing at the opacity of each moment."""
+        matcher = os.environ["TESSARIL_OVERLAY_MATCH"]
+        for screen, dpi, window in CASES:
+            with self.subTest(screen=screen, dpi=dpi):
+                with XSession(*screen, dpi=dpi) as session:
+                    program = session.start_program(self.command)
+                    program.window()
+                    Appearance.wait_for_first_frame(session, window)
+                    result = subprocess.run(
+                        [matcher, str(screen[0]), str(screen[1]), str(dpi / 96),
+                         ",".join(map(str, ROOT_COLOUR)), "5", "0.37"],
+                        env=session.env, capture_output=True, text=True, timeout=60)
+                    print(result.stdout)
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    seen = int(result.stdout.split()[-3])
+                    self.assertGreaterEqual(seen, 3, "the fade was caught at too few opacities")
+                    self.assertIsNone(program.process.poll(), program.error_output())
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/core/errors.h"
-#include "framework/platform/win32/callback_guard.h"
 #include "framework/platform/win32/utf16.h"
 #include "framework/render/canvas.h"
 
@@ -61,24 +60,24 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       // Captured, so that the release comes to this window even off its edge.
       SetCapture(hwnd_);
-      guardCallback([&] { listener_.onMouseDown(x, y); });
+      listener_.onMouseDown(x, y);
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
-      guardCallback([&] { listener_.onMouseUp(x, y); });
+      listener_.onMouseUp(x, y);
       return 0;
     case WM_MOUSEMOVE:
       trackMouseLeave();
-      guardCallback([&] { listener_.onMouseMove(x, y); });
+      listener_.onMouseMove(x, y);
       return 0;
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
-      guardCallback([&] { listener_.onMouseLeave(); });
+      listener_.onMouseLeave();
       return 0;
     case WM_CLOSE:
       // Alt+F4 and the taskbar's close: the core decides, so the default
       // handling, which would destroy the window, is left out.
-      guardCallback([&] { listener_.onCloseRequest(); });
+      listener_.onCloseRequest();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // every pixel comes from the frame; erasing first would flicker

@@ -164,7 +164,6 @@ void X11Window::dispatch(Display* display, const XEvent& event) {
     reinterpret_cast<X11Window*>(window)->handle(event);
 }
 
-// A listener call may end the window's life, so nothing follows one.
 void X11Window::handle(const XEvent& event) {
   const Atoms& atoms = connection_->atoms();
   switch (event.type) {
