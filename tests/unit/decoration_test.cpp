@@ -97,6 +97,7 @@ TEST(FramedWindow, FollowsTheSizeTheUserGivesIt) {
   form.Show();
   form.PaintDirty();
   fx.backend().resize(640, 480);
+  form.DeliverInput();
   EXPECT_EQ(form.ClientWidth(), 640);
   EXPECT_EQ(form.ClientHeight(), 480);
   EXPECT_EQ(form.Button1->Position(), (TPointF{601, 8}));

@@ -155,7 +155,7 @@ void Win32Window::onSize(WPARAM kind, int width, int height) {
     return;
   bounds_.width = width;
   bounds_.height = height;
-  guardCallback([&] { listener_.onResize(width, height); });
+  listener_.onResize(width, height);
 }
 
 void Win32Window::setVisible(bool visible) {
