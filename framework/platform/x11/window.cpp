@@ -78,7 +78,7 @@ void X11Window::setBounds(const PixelRect& bounds) {
   bounds_ = {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
   const PixelRect at = rootBounds();
   setPlacement(display_, window_, at, decoration_.resizable);
-  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+  moveResize(at);
 }
 
 // The manager reads the hints when it takes the window on; a window already
@@ -95,10 +95,17 @@ void X11Window::setDecoration(const Decoration& decoration) {
   }
 }
 
+void X11Window::moveResize(const PixelRect& at) {
+  lastMoveResize_ = NextRequest(display_);
+  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+}
+
 // Only a framed window's size is the user's to change; the others' sizes
-// are the program's alone.
+// are the program's alone. A size from before the latest one asked for is
+// an earlier request of ours catching up, not the user's.
 void X11Window::onConfigure(const XConfigureEvent& event) {
-  if (!decoration_.framed || (event.width == bounds_.width && event.height == bounds_.height))
+  if (!decoration_.framed || event.serial < lastMoveResize_ ||
+      (event.width == bounds_.width && event.height == bounds_.height))
     return;
   bounds_.width = event.width;
   bounds_.height = event.height;
@@ -208,7 +215,7 @@ void X11Window::map() {
   // Some window managers place a window by their own rules when it maps
   // and only honour a position asked for once it is managed.
   const PixelRect at = rootBounds();
-  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+  moveResize(at);
   mapped_ = true;
 }
 

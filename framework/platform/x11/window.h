@@ -36,6 +36,7 @@ class X11Window final : public NativeWindow {
  private:
   void handle(const XEvent& event);
   void onConfigure(const XConfigureEvent& event);
+  void moveResize(const PixelRect& at);
   void map();
   PixelRect rootBounds() const;
   bool compositorRunning() const;
@@ -49,6 +50,7 @@ class X11Window final : public NativeWindow {
   bool mapped_ = false;
   bool hasFrame_ = false;
   Decoration decoration_;
+  unsigned long lastMoveResize_ = 0;    // the request of the latest size asked for
   unsigned long wholeFrameSerial_ = 0;  // the request that copied the latest whole frame
   WindowVisual visual_;
   Colormap colormap_;
