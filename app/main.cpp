@@ -6,10 +6,13 @@
 #include "framework/platform/unix/standard_descriptors.h"
 #endif
 
+// What the program calls itself in its messages and to the window system.
+const gui::platform::ProgramIdentity kIdentity{"tessaril", "Tessaril"};
+
 int main() {
 #ifndef _WIN32
   if (!gui::platform::openMissingStandardDescriptors())
     return 1;
 #endif
-  return gui::RunProgram(gui::platform::createNativeBackend, Tessaril);
+  return gui::RunProgram(kIdentity, gui::platform::createNativeBackend, Tessaril);
 }

@@ -24,6 +24,7 @@ linux_packages=(
 )
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools googletest python3-pefile
+  libz-mingw-w64-dev
   wine wine32 xvfb xcompmgr x11-xserver-utils x11-utils xdotool openbox wmctrl imagemagick python3
 )
 

@@ -20,12 +20,13 @@ Framework::~Framework() {
   Screen = nullptr;
 }
 
-int RunProgram(BackendFactory createBackend, void (*entry)()) {
+int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createBackend,
+               void (*entry)()) {
   std::unique_ptr<platform::Backend> backend;
   try {
-    backend = createBackend();
+    backend = createBackend(identity);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tessaril: %s\n", describeFailure(error).c_str());
+    std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), describeFailure(error).c_str());
     return 1;
   }
   try {

@@ -23,11 +23,13 @@ class Framework {
   std::unique_ptr<TApplication> application_;
 };
 
-using BackendFactory = std::unique_ptr<platform::Backend> (*)();
+using BackendFactory = std::unique_ptr<platform::Backend> (*)(const platform::ProgramIdentity&);
 
-// Brings the framework up on the backend `createBackend` makes, runs `entry`
-// and brings it down. Returns the process exit code: 0 once the entry
-// returns, 1 after reporting a failure that ended it.
-int RunProgram(BackendFactory createBackend, void (*entry)());
+// Brings the framework up on the backend `createBackend` makes for the
+// program `identity` names, runs `entry` and brings it down. Returns the
+// process exit code: 0 once the entry returns, 1 after reporting a failure
+// that ended it.
+int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createBackend,
+               void (*entry)());
 
 }  // namespace gui

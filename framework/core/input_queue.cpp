@@ -22,10 +22,10 @@ void InputQueue::handOn(const Input& input) {
       return target_.onMouseLeave();
     case Kind::CloseRequest:
       return target_.onCloseRequest();
-    case Kind::Expose:
-      return target_.onExpose(input.area);
     case Kind::Resize:
       return target_.onResize(input.area.width, input.area.height);
+    case Kind::Expose:
+      return target_.onExpose(input.area);
   }
 }
 

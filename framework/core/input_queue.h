@@ -21,21 +21,21 @@ class InputQueue final : public platform::WindowListener {
   void onMouseUp(double x, double y) override { push({Kind::MouseUp, x, y}); }
   void onMouseLeave() override { push({Kind::MouseLeave}); }
   void onCloseRequest() override { push({Kind::CloseRequest}); }
-  void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
   void onResize(int width, int height) override {
     push({Kind::Resize, 0, 0, {0, 0, width, height}});
   }
+  void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
 
   // Hands everything queued to the target, oldest first.
   void deliver();
   bool empty() const { return pending_.empty(); }
 
  private:
-  enum class Kind { MouseMove, MouseDown, MouseUp, MouseLeave, CloseRequest, Expose, Resize };
+  enum class Kind { MouseMove, MouseDown, MouseUp, MouseLeave, CloseRequest, Resize, Expose };
   struct Input {
     Kind kind;
     double x = 0, y = 0;
-    PixelRect area;
+    PixelRect area;  // Expose: the area; Resize: the new size
   };
   void push(const Input& input) { pending_.push_back(input); }
   void handOn(const Input& input);

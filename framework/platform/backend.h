@@ -10,6 +10,7 @@
 
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
+#include "framework/platform/identity.h"
 #include "framework/render/display_list.h"
 
 namespace gui::platform {
@@ -18,6 +19,17 @@ namespace gui::platform {
 struct ScreenMetrics {
   PixelRect primary;   // origin and size of the primary display
   double scale = 1.0;  // physical pixels per logical unit
+};
+
+// How the platform frames a window: not at all, or with the window
+// manager's title bar and border and the title bar buttons asked for.
+struct Decoration {
+  bool framed = false;
+  bool resizable = false;  // the border can be dragged
+  bool systemMenu = false;
+  bool minimize = false;
+  bool maximize = false;
+  bool operator==(const Decoration&) const = default;
 };
 
 // What a window tells the core. Positions are physical pixels relative to the
@@ -31,12 +43,13 @@ class WindowListener {
   virtual void onMouseUp(double x, double y) = 0;
   virtual void onMouseLeave() = 0;
   virtual void onCloseRequest() = 0;  // the user asked the platform to close it
+  // The window has another client size (physical pixels) than the core
+  // asked for: the user or the window manager resized a framed window,
+  // another client resized any window, or the primary display changed.
+  virtual void onResize(int width, int height) = 0;
   // The platform lost the window's contents in this area; the core paints
   // it again.
   virtual void onExpose(const PixelRect& area) = 0;
-  // The window's size changed from outside the core (the window manager, a
-  // change of the primary display); physical pixels.
-  virtual void onResize(int width, int height) = 0;
 
  protected:
   ~WindowListener() = default;
@@ -47,9 +60,14 @@ class NativeWindow {
   virtual ~NativeWindow() = default;
 
   virtual void setCaption(const std::string& utf8) = 0;
-  // Position relative to the primary display's top-left corner, size of the
-  // whole window; physical pixels. Takes effect at once.
+  // Position of the window's top-left corner (its frame's, when framed)
+  // relative to the primary display's top-left corner, and size of its
+  // client area, the part the frames fill; physical pixels. Takes effect at
+  // once.
   virtual void setBounds(const PixelRect& bounds) = 0;
+  // A window starts unframed. Takes effect at once, the client area keeping
+  // its size.
+  virtual void setDecoration(const Decoration& decoration) = 0;
   virtual void setVisible(bool visible) = 0;
   // Off: the frame is shown as opaque. On: the frame's alpha makes the window
   // see-through where it is not 255.
@@ -78,8 +96,9 @@ class Backend {
   virtual void reportError(const std::string& message) = 0;
 };
 
-// The backend of the platform the program was built for (X11 or Win32).
-// Throws PlatformError when the platform cannot be reached.
-std::unique_ptr<Backend> createNativeBackend();
+// The backend of the platform the program was built for (X11 or Win32),
+// for the program `identity` names. Throws PlatformError when the platform
+// cannot be reached.
+std::unique_ptr<Backend> createNativeBackend(const ProgramIdentity& identity);
 
 }  // namespace gui::platform

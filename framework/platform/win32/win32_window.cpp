@@ -11,6 +11,18 @@
 #include "framework/render/canvas.h"
 
 namespace gui::platform::win32 {
+namespace {
+
+// Sizeable with every button is WS_OVERLAPPEDWINDOW; no frame is a popup.
+DWORD styleOf(const Decoration& d) {
+  if (!d.framed)
+    return WS_POPUP;
+  return WS_OVERLAPPED | WS_CAPTION | (d.resizable ? WS_THICKFRAME : 0) |
+         (d.systemMenu ? WS_SYSMENU : 0) | (d.minimize ? WS_MINIMIZEBOX : 0) |
+         (d.maximize ? WS_MAXIMIZEBOX : 0);
+}
+
+}  // namespace
 
 Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener)
     : listener_(listener), primary_(primaryScreenMetrics(nullptr).primary) {
@@ -74,14 +86,13 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       paint();
       return 0;
+    case WM_SIZE:
+      onSize(wParam, LOWORD(lParam), HIWORD(lParam));
+      return 0;
     case WM_DPICHANGED:
       return 0;  // the window stays where the core puts it
     case WM_DISPLAYCHANGE:
       followPrimaryDisplay();
-      return 0;
-    case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED)
-        onSize(LOWORD(lParam), HIWORD(lParam));
       return 0;
     default:
       return DefWindowProcW(hwnd_, message, wParam, lParam);
@@ -121,26 +132,49 @@ void Win32Window::followPrimaryDisplay() {
     listener_.onResize(bounds_.width, bounds_.height);
 }
 
-// Our own SetWindowPos sends WM_SIZE too, with the size already recorded.
-void Win32Window::onSize(int width, int height) {
-  if (width == bounds_.width && height == bounds_.height)
-    return;
-  bounds_.width = width;
-  bounds_.height = height;
-  listener_.onResize(width, height);
-}
-
 void Win32Window::setCaption(const std::string& utf8) {
   SetWindowTextW(hwnd_, toUtf16(utf8).c_str());
 }
 
 // The primary display's top-left corner is the origin of the Windows desktop,
-// so bounds relative to it are desktop coordinates as they are.
+// so bounds relative to it are desktop coordinates as they are. The frame, if
+// any, comes around the client area.
 void Win32Window::setBounds(const PixelRect& bounds) {
   placed_ = bounds;
   bounds_ = atLeastOnePixel(bounds);
-  SetWindowPos(hwnd_, nullptr, bounds_.x, bounds_.y, bounds_.width, bounds_.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  applyBounds(0);
+}
+
+void Win32Window::setDecoration(const Decoration& decoration) {
+  if (decoration == decoration_)
+    return;
+  decoration_ = decoration;
+  const LONG_PTR kept = GetWindowLongPtrW(hwnd_, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, kept | LONG_PTR(styleOf(decoration_)));
+  applyBounds(SWP_FRAMECHANGED);
+}
+
+// The sizes Windows passes through while it applies ours are not the user's.
+void Win32Window::applyBounds(UINT flags) {
+  RECT outer{0, 0, bounds_.width, bounds_.height};
+  AdjustWindowRectEx(&outer, styleOf(decoration_), FALSE,
+                     DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  applyingBounds_ = true;
+  SetWindowPos(hwnd_, nullptr, bounds_.x, bounds_.y, outer.right - outer.left,
+               outer.bottom - outer.top, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+  applyingBounds_ = false;
+}
+
+// Whoever resizes the window, the user through a frame or another program,
+// the form follows, so that "X" stays in reach; minimising leaves the client
+// area as it was.
+void Win32Window::onSize(WPARAM kind, int width, int height) {
+  if (applyingBounds_ || kind == SIZE_MINIMIZED ||
+      (width == bounds_.width && height == bounds_.height))
+    return;
+  bounds_.width = width;
+  bounds_.height = height;
+  listener_.onResize(width, height);
 }
 
 void Win32Window::setVisible(bool visible) {

@@ -32,8 +32,8 @@ int toPollTimeout(double seconds) {
 class X11Backend final : public Backend {
  public:
   // The resource database is read once: its size is up to the desktop.
-  X11Backend()
-      : connection_(std::make_shared<Connection>()),
+  explicit X11Backend(const ProgramIdentity& identity)
+      : connection_(std::make_shared<Connection>(identity)),
         scale_(x11::readResourceScale(connection_->display())) {}
 
   ScreenMetrics screen() override {
@@ -77,7 +77,7 @@ class X11Backend final : public Backend {
   }
 
   void reportError(const std::string& message) override {
-    std::fprintf(stderr, "tessaril: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", connection_->identity().name.c_str(), message.c_str());
   }
 
  private:
@@ -87,8 +87,8 @@ class X11Backend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> createNativeBackend() {
-  return std::make_unique<X11Backend>();
+std::unique_ptr<Backend> createNativeBackend(const ProgramIdentity& identity) {
+  return std::make_unique<X11Backend>(identity);
 }
 
 }  // namespace gui::platform

@@ -35,6 +35,8 @@ bool namesLostWindow(const XErrorEvent& error) {
   return watchedWindow != None && error.resourceid == watchedWindow &&
          (error.error_code == BadWindow || error.error_code == BadDrawable);
 }
+// The handlers are the whole process's, and so is the name they sign with.
+std::string programName;
 
 // A protocol error is not fatal: the classic case is a window the compositor
 // or the window manager destroyed a moment before our request reached it.
@@ -54,8 +56,8 @@ int onProtocolError(Display* display, XErrorEvent* error) {
     errorReported = true;
     char text[160];
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "tessaril: X error: %s (request %d.%d)\n", text, error->request_code,
-                 error->minor_code);
+    std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", programName.c_str(), text,
+                 error->request_code, error->minor_code);
   }
   return 0;
 }
@@ -70,15 +72,15 @@ int onConnectionLost(Display* display) {
   const bool outOfMemory = errno == ENOMEM;
   switch (xcb_connection_has_error(XGetXCBConnection(display))) {
     case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
-      std::fputs("tessaril: not enough memory\n", stderr);
+      std::fprintf(stderr, "%s: not enough memory\n", programName.c_str());
       break;
     case XCB_CONN_CLOSED_FDPASSING_FAILED:
-      std::fputs("tessaril: cannot pass a file descriptor to the X server\n", stderr);
+      std::fprintf(stderr, "%s: cannot pass a file descriptor to the X server\n",
+                   programName.c_str());
       break;
     default:
-      std::fputs(outOfMemory ? "tessaril: not enough memory\n"
-                             : "tessaril: lost the connection to the X server\n",
-                 stderr);
+      std::fprintf(stderr, "%s: %s\n", programName.c_str(),
+                   outOfMemory ? "not enough memory" : "lost the connection to the X server");
   }
   _exit(1);
 }
@@ -109,9 +111,8 @@ class ConnectWatchdog {
  public:
   explicit ConnectWatchdog(const std::string& display) {
     std::snprintf(watchdogMessage, sizeof watchdogMessage,
-                  "tessaril: cannot open display \"%s\": the X server did not answer within "
-                  "%u s\n",
-                  display.c_str(), kConnectSeconds);
+                  "%s: cannot open display \"%s\": the X server did not answer within %u s\n",
+                  programName.c_str(), display.c_str(), kConnectSeconds);
     std::signal(SIGALRM, onConnectTimeout);
     alarm(kConnectSeconds);
   }
@@ -172,7 +173,8 @@ Display* openDisplay() {
 
 }  // namespace
 
-Connection::Connection() {
+Connection::Connection(const ProgramIdentity& identity) : identity_(identity) {
+  programName = identity.name;
   ConnectWatchdog watchdog(displayName());
   display_ = openDisplay();
   atoms_ = Atoms::intern(display_, screen());
@@ -185,8 +187,8 @@ void Connection::watchDisplays() {
     randrEventBase_ = -1;
     return;
   }
-  // Monitors set by hand come as screen changes; outputs and CRTCs as their
-  // own notifications.
+  // A new screen size, and CRTCs and outputs changing; a monitor set by hand
+  // (xrandr --setmonitor) sends nothing, so it is seen only at start.
   XRRSelectInput(display_, root(),
                  RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/geometry.h"
+#include "framework/platform/identity.h"
 #include "framework/platform/x11/atoms.h"
 
 namespace gui::platform::x11 {
@@ -22,9 +23,10 @@ class DisplayListener {
 
 class Connection {
  public:
-  // Opens $DISPLAY. Throws PlatformError when there is no server to reach;
-  // ends the program with exit code 1 when the server does not answer.
-  Connection();
+  // Opens $DISPLAY for the program `identity` names, which signs the error
+  // handlers' messages. Throws PlatformError when there is no server to
+  // reach; ends the program with exit code 1 when the server does not answer.
+  explicit Connection(const ProgramIdentity& identity);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -33,6 +35,7 @@ class Connection {
   int screen() const { return DefaultScreen(display_); }
   ::Window root() const { return RootWindow(display_, screen()); }
   const Atoms& atoms() const { return atoms_; }
+  const ProgramIdentity& identity() const { return identity_; }
   // True when the server runs on this machine (a Unix socket) and takes
   // shared memory as a descriptor (MIT-SHM 1.2), so that it can read images
   // from memory we share with it.
@@ -55,6 +58,7 @@ class Connection {
  private:
   void watchDisplays();
 
+  ProgramIdentity identity_;
   Display* display_ = nullptr;
   Atoms atoms_;
   int randrEventBase_ = -1;  // -1 without RandR

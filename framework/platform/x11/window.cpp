@@ -57,8 +57,8 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
       colormap_(colormapFor(display_, connection_->screen(), connection_->root(), visual_)),
       window_(createWindow(display_, connection_->root(), visual_, colormap_, rootBounds())),
       presenter_(createPresenter(display_, window_, visual_, connection_->canShareMemory())) {
-  setIdentity(display_, window_, connection_->atoms());
-  setPlacement(display_, window_, rootBounds());
+  setIdentity(display_, window_, connection_->atoms(), connection_->identity());
+  setPlacement(display_, window_, rootBounds(), decoration_.resizable);
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
   connection_->watchWindow(window_);
   connection_->addDisplayListener(this);
@@ -87,8 +87,40 @@ void X11Window::setBounds(const PixelRect& bounds) {
 void X11Window::place(const PixelRect& bounds) {
   // X has no empty windows; a zero size would be a protocol error.
   bounds_ = atLeastOnePixel(bounds);
-  setPlacement(display_, window_, rootBounds());
-  moveResize();
+  const PixelRect at = rootBounds();
+  setPlacement(display_, window_, at, decoration_.resizable);
+  moveResize(at);
+}
+
+// The manager reads the hints when it takes the window on; a window already
+// on screen is taken off and given to it again, as GLFW does.
+void X11Window::setDecoration(const Decoration& decoration) {
+  if (decoration == decoration_)
+    return;
+  decoration_ = decoration;
+  setDecorationHints(display_, window_, connection_->atoms(), decoration_);
+  setPlacement(display_, window_, rootBounds(), decoration_.resizable);
+  if (mapped_) {
+    XWithdrawWindow(display_, window_, connection_->screen());
+    map();
+  }
+}
+
+void X11Window::moveResize(const PixelRect& at) {
+  lastMoveResize_ = NextRequest(display_);
+  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+}
+
+// Whoever resizes the window, the user through a frame or another client,
+// the form follows, so that "X" stays in reach. A size from before the
+// latest one asked for is an earlier request of ours catching up.
+void X11Window::onConfigure(const XConfigureEvent& event) {
+  if (event.window != window_ || (!event.send_event && event.serial < lastMoveResize_) ||
+      (event.width == bounds_.width && event.height == bounds_.height))
+    return;
+  bounds_.width = event.width;
+  bounds_.height = event.height;
+  listener_.onResize(event.width, event.height);
 }
 
 void X11Window::setVisible(bool visible) {
@@ -113,14 +145,15 @@ void X11Window::setTransparent(bool transparent) {
   if (!transparent || checked)
     return;
   checked = true;
+  const char* name = connection_->identity().name.c_str();
   if (!visual_.alpha) {
-    std::fputs(
-        "tessaril: the X server offers no visual with an alpha channel; the overlay is "
-        "shown without transparency\n",
-        stderr);
+    std::fprintf(stderr,
+                 "%s: the X server offers no visual with an alpha channel; the overlay is "
+                 "shown without transparency\n",
+                 name);
   } else if (!compositorRunning()) {
-    std::fputs("tessaril: no compositing manager; the overlay is shown without transparency\n",
-               stderr);
+    std::fprintf(stderr, "%s: no compositing manager; the overlay is shown without transparency\n",
+                 name);
   }
 }
 
@@ -204,29 +237,12 @@ void X11Window::onDisplayChange(const PixelRect& primary) {
     listener_.onResize(bounds_.width, bounds_.height);
 }
 
-// The server reports every size the window takes, ours too; one older than
-// our last request is an echo of a size already left behind.
-void X11Window::onConfigure(const XConfigureEvent& event) {
-  if (event.window != window_ || (!event.send_event && event.serial < configureSerial_))
-    return;
-  if (event.width == bounds_.width && event.height == bounds_.height)
-    return;
-  bounds_.width = event.width;
-  bounds_.height = event.height;
-  listener_.onResize(bounds_.width, bounds_.height);
-}
-
-void X11Window::moveResize() {
-  const PixelRect at = rootBounds();
-  configureSerial_ = NextRequest(display_);
-  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
-}
-
 void X11Window::map() {
   XMapWindow(display_, window_);
   // Some window managers place a window by their own rules when it maps
   // and only honour a position asked for once it is managed.
-  moveResize();
+  const PixelRect at = rootBounds();
+  moveResize(at);
   mapped_ = true;
 }
 
