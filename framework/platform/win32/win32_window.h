@@ -41,7 +41,6 @@ class Win32Window final : public NativeWindow {
   WindowListener& listener_;
   HWND hwnd_ = nullptr;
   PixelRect placed_{};   // as the core last placed it; desktop coordinates
-  PixelRect bounds_{};   // as it is
   PixelRect primary_{};  // the primary display the bounds were given for
   Bitmap frame_;         // the window's pixels, as repaints leave them
   FrameSurface surface_;
