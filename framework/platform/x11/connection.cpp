@@ -1,10 +1,8 @@
 #include "framework/platform/x11/connection.h"
 
-#include <X11/Xauth.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/extensions/Xrandr.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/shm.h>
 
@@ -12,19 +10,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "framework/core/errors.h"
 #include "framework/platform/unix/descriptor_limit.h"
+#include "framework/platform/x11/connect_guard.h"
 #include "framework/platform/x11/screen_metrics.h"
 
 namespace gui::platform::x11 {
 namespace {
 
-bool trapActive = false;
-bool trapped = false;
 bool errorReported = false;
 ::Window watchedWindow = None;
 bool watchedWindowLost = false;
@@ -35,6 +31,7 @@ bool namesLostWindow(const XErrorEvent& error) {
   return watchedWindow != None && error.resourceid == watchedWindow &&
          (error.error_code == BadWindow || error.error_code == BadDrawable);
 }
+
 // The handlers are the whole process's, and so is the name they sign with.
 std::string programName;
 
@@ -42,10 +39,6 @@ std::string programName;
 // or the window manager destroyed a moment before our request reached it.
 // One line tells that something went wrong without flooding the terminal.
 int onProtocolError(Display* display, XErrorEvent* error) {
-  if (trapActive) {
-    trapped = true;
-    return 0;
-  }
   // Once the window is gone, what failed with it (a pixmap made for it, a
   // picture on that pixmap) is part of the same loss.
   if (watchedWindowLost || namesLostWindow(*error)) {
@@ -90,55 +83,6 @@ std::string displayName() {
   return name && *name ? name : ":0";
 }
 
-// Long enough for a loaded server across a slow network, short enough that
-// a script waiting for the program is not left hanging.
-constexpr unsigned kConnectSeconds = 10;
-// A real authority file holds a few entries of some hundred bytes each.
-constexpr off_t kMaxAuthoritySize = 1 << 20;
-
-// Composed before the watchdog starts: a signal handler may only write it.
-char watchdogMessage[512];
-
-void onConnectTimeout(int) {
-  [[maybe_unused]] const ssize_t written =
-      write(STDERR_FILENO, watchdogMessage, std::strlen(watchdogMessage));
-  _exit(1);
-}
-
-// Ends the program when the server accepts the connection but never
-// finishes the handshake; the time covers everything the constructor asks.
-class ConnectWatchdog {
- public:
-  explicit ConnectWatchdog(const std::string& display) {
-    std::snprintf(watchdogMessage, sizeof watchdogMessage,
-                  "%s: cannot open display \"%s\": the X server did not answer within %u s\n",
-                  programName.c_str(), display.c_str(), kConnectSeconds);
-    std::signal(SIGALRM, onConnectTimeout);
-    alarm(kConnectSeconds);
-  }
-  ~ConnectWatchdog() {
-    alarm(0);
-    std::signal(SIGALRM, SIG_DFL);
-  }
-  ConnectWatchdog(const ConnectWatchdog&) = delete;
-  ConnectWatchdog& operator=(const ConnectWatchdog&) = delete;
-};
-
-// Xlib reads the whole authority file, whatever it is: a device never ends
-// and a FIFO may never give a byte.
-std::string authorityProblem() {
-  const char* path = XauFileName();  // libXau's own buffer
-  struct stat info {};
-  if (!path || stat(path, &info) != 0)
-    return {};  // none: the server decides whether it lets us in without
-  const std::string name = "the authority file \"" + std::string(path) + "\"";
-  if (!S_ISREG(info.st_mode))
-    return name + " is not a regular file";
-  if (info.st_size > kMaxAuthoritySize)
-    return name + " is larger than " + std::to_string(kMaxAuthoritySize >> 20) + " MB";
-  return {};
-}
-
 // Shared memory passed as a descriptor came with MIT-SHM 1.2.
 bool offersMemoryByDescriptor(Display* display) {
   xcb_connection_t* connection = XGetXCBConnection(display);
@@ -175,7 +119,7 @@ Display* openDisplay() {
 
 Connection::Connection(const ProgramIdentity& identity) : identity_(identity) {
   programName = identity.name;
-  ConnectWatchdog watchdog(displayName());
+  ConnectWatchdog watchdog(identity.name, displayName());
   display_ = openDisplay();
   atoms_ = Atoms::intern(display_, screen());
   watchDisplays();
@@ -242,22 +186,6 @@ bool Connection::canShareMemory() const {
   if (getsockname(ConnectionNumber(display_), reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return false;
   return address.ss_family == AF_UNIX && offersMemoryByDescriptor(display_);
-}
-
-ErrorTrap::ErrorTrap(Display* display) : display_(display) {
-  XSync(display_, False);
-  trapActive = true;
-  trapped = false;
-}
-
-ErrorTrap::~ErrorTrap() {
-  XSync(display_, False);
-  trapActive = false;
-}
-
-bool ErrorTrap::failed() {
-  XSync(display_, False);
-  return trapped;
 }
 
 }  // namespace gui::platform::x11
