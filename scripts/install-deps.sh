@@ -12,11 +12,14 @@ linux_packages=(
   cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev googletest
   libx11-dev libxrandr-dev libxext-dev libxrender-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+  libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev
   # run
   fontconfig fonts-dejavu-core
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
   python3 procps devscripts valgrind
+  # the screen-reader tests: a private session bus, the accessibility bus, a client
+  dbus dbus-daemon at-spi2-core python3-pyatspi
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser
   clang clang-14 libclang-rt-14-dev llvm-14
 )

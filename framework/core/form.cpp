@@ -4,6 +4,7 @@
 #include "framework/core/control.h"
 #include "framework/core/errors.h"
 #include "framework/core/events.h"
+#include "framework/core/focus.h"
 #include "framework/core/resources.h"
 #include "framework/render/canvas.h"
 #include "framework/render/pixel_ops.h"
@@ -20,7 +21,7 @@ constexpr int64_t kMaxFramePixels = int64_t(7680) * 4320 * 4;
 TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TFmxObject(owner) {}
 
 TCommonCustomForm::~TCommonCustomForm() {
-  hovered_ = captured_ = nullptr;
+  hovered_ = captured_ = focused_ = nullptr;
   DestroyComponents();
 }
 
@@ -193,6 +194,28 @@ void TCommonCustomForm::onMouseUp(double x, double y) {
 
 void TCommonCustomForm::onMouseLeave() {
   SetHovered(nullptr);
+}
+
+void TCommonCustomForm::SetFocused(TControl* control) {
+  if (control == focused_ || (control && control->Form() != this) ||
+      (control && !control->CanFocus()))
+    return;
+  TControl* previous = focused_;
+  focused_ = control;
+  if (previous)
+    previous->FocusChanged();
+  if (focused_)
+    focused_->FocusChanged();
+}
+
+// Tab walks the tab order; every other key goes to the focused control,
+// and with nothing focused no key does anything.
+void TCommonCustomForm::onKeyDown(const KeyStroke& press) {
+  if (press.key == Key::Tab) {
+    SetFocused(NextTabStop(Children(), focused_, press.shift));
+  } else if (focused_) {
+    focused_->KeyDown(press);
+  }
 }
 
 void TCommonCustomForm::onCloseRequest() {

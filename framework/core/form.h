@@ -63,6 +63,10 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   // The physical pixels the window shows; empty until first painted.
   const Bitmap& Frame() const { return frame_; }
   TControl* ControlAt(TPointF point);
+  // The control with the keyboard focus, or null; it may only be one of
+  // this window's tab stops.
+  TControl* Focused() const { return focused_; }
+  void SetFocused(TControl* control);
   double Scale() const { return scale_; }
   // Lays the controls out for the current size, as after loading.
   void Realign();
@@ -76,6 +80,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void onMouseDown(double x, double y) override;
   void onMouseUp(double x, double y) override;
   void onMouseLeave() override;
+  void onKeyDown(const KeyStroke& press) override;
   void onCloseRequest() override;
   void onExpose(const PixelRect& area) override;
 
@@ -103,6 +108,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;
   TControl* captured_ = nullptr;
+  TControl* focused_ = nullptr;
 };
 
 class TForm : public TCommonCustomForm {

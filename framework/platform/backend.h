@@ -10,6 +10,7 @@
 
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
+#include "framework/core/keys.h"
 
 namespace gui::platform {
 
@@ -27,6 +28,8 @@ class WindowListener {
   virtual void onMouseDown(double x, double y) = 0;  // primary button
   virtual void onMouseUp(double x, double y) = 0;
   virtual void onMouseLeave() = 0;
+  // A key went down while the window had the keyboard focus (repeats too).
+  virtual void onKeyDown(const KeyStroke& press) = 0;
   virtual void onCloseRequest() = 0;  // the user asked the platform to close it
   // The platform lost the window's contents in this area; the core presents
   // the area again from its last frame.

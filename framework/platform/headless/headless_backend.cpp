@@ -45,7 +45,8 @@ void HeadlessWindow::present(const Bitmap& frame, const PixelRect& dirty) {
     std::copy_n(frame.row(y) + area.x, area.width, screen_.row(y) + area.x);
   }
   presents_.push_back(area);
-  if (presents_.size() > kPresentsKept) presents_.pop_front();
+  if (presents_.size() > kPresentsKept)
+    presents_.pop_front();
 }
 
 HeadlessBackend::HeadlessBackend(int width, int height, double scale)
@@ -83,6 +84,10 @@ void HeadlessBackend::click(double x, double y) {
   window_->listener().onMouseMove(x, y);
   window_->listener().onMouseDown(x, y);
   window_->listener().onMouseUp(x, y);
+}
+
+void HeadlessBackend::key(Key key, bool shift) {
+  window_->listener().onKeyDown({key, shift});
 }
 
 }  // namespace gui::platform

@@ -85,6 +85,7 @@ class HeadlessBackend : public Backend {
 
   // Input to the most recent window, in physical pixels.
   void click(double x, double y);
+  void key(Key key, bool shift = false);
 
  private:
   ScreenMetrics metrics_;

@@ -6,6 +6,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/platform/win32/callback_guard.h"
+#include "framework/platform/win32/keys.h"
 #include "framework/platform/win32/utf16.h"
 
 namespace gui::platform::win32 {
@@ -61,6 +62,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
       guardCallback([&] { listener_.onMouseLeave(); });
+      return 0;
+    case WM_KEYDOWN: {
+      const KeyStroke press = toKeyPress(wParam);
+      guardCallback([&] { listener_.onKeyDown(press); });
+      return 0;
+    }
+    case WM_CHAR:
+      // The keys were handled as they went down; the window takes no text.
       return 0;
     case WM_CLOSE:
       // Alt+F4 and the taskbar's close: the core decides, so the default

@@ -33,6 +33,8 @@ class X11Window final : public NativeWindow {
  private:
   void handle(const XEvent& event);
   void map();
+  void takeFocusUnmanaged();
+  void takeFocus(Time time);
   PixelRect rootBounds() const;
   bool compositorRunning() const;
 
