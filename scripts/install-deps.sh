@@ -12,7 +12,7 @@ linux_packages=(
   cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev googletest
   libx11-dev libxrandr-dev libxext-dev libxrender-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
-  libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev
+  libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev libdbus-1-dev
   # run
   fontconfig fonts-dejavu-core
   # end-to-end tests and the run script on a machine without a display

@@ -206,6 +206,8 @@ void TCommonCustomForm::SetFocused(TControl* control) {
     previous->FocusChanged();
   if (focused_)
     focused_->FocusChanged();
+  if (FocusObserver)
+    FocusObserver(previous, focused_);
 }
 
 // Tab walks the tab order; every other key goes to the focused control,

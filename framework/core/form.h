@@ -3,6 +3,7 @@
 // that frame to its native window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,10 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   // this window's tab stops.
   TControl* Focused() const { return focused_; }
   void SetFocused(TControl* control);
+  // Told of every focus change, with the control that had the focus.
+  std::function<void(TControl* previous, TControl* focused)> FocusObserver;
+  // The window's bounds in physical pixels, relative to the primary display.
+  PixelRect DeviceBounds() const;
   double Scale() const { return scale_; }
   // Lays the controls out for the current size, as after loading.
   void Realign();
@@ -86,7 +91,6 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
-  PixelRect DeviceBounds() const;
   // Draws the controls into the frame within `area`.
   void Render(const PixelRect& area);
   void SetWindowIcon();

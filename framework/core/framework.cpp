@@ -5,13 +5,18 @@
 namespace gui {
 
 Framework::Framework(platform::Backend& backend)
-    : screen_(std::make_unique<TScreen>(backend)),
-      application_(std::make_unique<TApplication>(backend)) {
+    : backend_(backend),
+      screen_(std::make_unique<TScreen>(backend)),
+      application_(std::make_unique<TApplication>(backend)),
+      accessible_(std::make_unique<accessibility::ControlTree>("Tessaril")) {
   Screen = screen_.get();
   Application = application_.get();
+  backend_.setAccessibleTree(accessible_.get());
 }
 
 Framework::~Framework() {
+  backend_.setAccessibleTree(nullptr);
+  accessible_.reset();
   application_.reset();
   Application = nullptr;
   screen_.reset();

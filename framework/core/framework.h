@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "framework/accessibility/control_tree.h"
 #include "framework/core/application.h"
 #include "framework/core/screen.h"
 #include "framework/platform/backend.h"
@@ -19,8 +20,12 @@ class Framework {
   Framework& operator=(const Framework&) = delete;
 
  private:
+  platform::Backend& backend_;
   std::unique_ptr<TScreen> screen_;
   std::unique_ptr<TApplication> application_;
+  // Goes before the application and its forms, and is withdrawn from the
+  // backend before it goes.
+  std::unique_ptr<accessibility::ControlTree> accessible_;
 };
 
 using BackendFactory = std::unique_ptr<platform::Backend> (*)();

@@ -12,6 +12,10 @@
 #include "framework/core/geometry.h"
 #include "framework/core/keys.h"
 
+namespace gui::accessibility {
+class Tree;
+}
+
 namespace gui::platform {
 
 // The primary display, in physical pixels of the virtual desktop.
@@ -72,6 +76,10 @@ class Backend {
   virtual void waitEvents(double timeout) = 0;
   // Shows an error message to the user (a dialog, or a line on stderr).
   virtual void reportError(const std::string& message) = 0;
+  // The application's accessible tree, which the backend publishes through
+  // the platform's accessibility interface if and once that is on; null
+  // withdraws it, before the tree goes.
+  virtual void setAccessibleTree(accessibility::Tree*) {}
 };
 
 // The backend of the platform the program was built for (X11 or Win32).

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "framework/core/errors.h"
+#include "framework/platform/atspi/accessibility_bus.h"
+#include "framework/platform/atspi/bridge.h"
 #include "framework/platform/backend.h"
 #include "framework/platform/x11/connection.h"
 #include "framework/platform/x11/screen_metrics.h"
@@ -50,12 +53,13 @@ class X11Backend final : public Backend {
     Display* display = connection_->display();
     int pending = XPending(display);  // also sends what is still buffered
     if (pending == 0) {
-      pollfd socket{ConnectionNumber(display), POLLIN, 0};
-      if (poll(&socket, 1, toPollTimeout(timeout)) <= 0)
+      if (!waitReadable(ConnectionNumber(display), toPollTimeout(timeout)))
         return;
       // A closed connection reads as readable; XPending then meets the end
       // of the stream and the I/O error handler ends the program.
       pending = XPending(display);
+    } else if (accessible_) {
+      accessible_->wait(ConnectionNumber(display), 0);  // the bus is served without waiting
     }
     // Only what was there on entry: a steady stream of events must not keep
     // the animation from its tick.
@@ -63,7 +67,15 @@ class X11Backend final : public Backend {
       XEvent event;
       XNextEvent(display, &event);
       X11Window::dispatch(display, event);
+      shown_ = shown_ || event.type == MapNotify;
     }
+    if (shown_ && tree_ && !accessibilityChecked_)
+      startAccessibility();
+  }
+
+  void setAccessibleTree(accessibility::Tree* tree) override {
+    accessible_.reset();
+    tree_ = tree;
   }
 
   void reportError(const std::string& message) override {
@@ -71,7 +83,31 @@ class X11Backend final : public Backend {
   }
 
  private:
+  bool waitReadable(int fd, int timeoutMs) {
+    if (accessible_)
+      return accessible_->wait(fd, timeoutMs);
+    pollfd socket{fd, POLLIN, 0};
+    return poll(&socket, 1, timeoutMs) > 0;
+  }
+
+  // Once a window is on screen, so that a reader never delays the first
+  // frame, and only if accessibility is on: otherwise nothing of it loads.
+  void startAccessibility() {
+    accessibilityChecked_ = true;
+    if (!atspi::accessibilityEnabled(connection_->display()))
+      return;
+    try {
+      accessible_ = std::make_unique<atspi::Bridge>(*tree_);
+    } catch (const PlatformError& error) {
+      reportError(error.what());
+    }
+  }
+
   std::shared_ptr<Connection> connection_;
+  accessibility::Tree* tree_ = nullptr;
+  bool shown_ = false;
+  bool accessibilityChecked_ = false;
+  std::unique_ptr<atspi::Bridge> accessible_;  // goes before the connection
 };
 
 }  // namespace
