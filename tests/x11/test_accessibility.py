@@ -1,0 +1,136 @@
+"""The overlay as a screen reader finds it over AT-SPI 2: run inside a private
+D-Bus session (dbus-run-session) with the accessibility bus of at-spi2-core,
+switched on as assistive technology does (org.a11y.Status IsEnabled), and
+read through pyatspi. The desktop lists the application "Tessaril" with one
+frame "FrmLoading" holding the label "AGUARDE ....." and the push button
+"X"; the button's extents are the drawn button, the frame's the overlay's
+bounds after it was shown; Tab focuses the button with a focus event; the
+button's action 0 ends the program with exit code 0.
+
+With --valgrind (not part of the suite: it takes minutes) the program runs
+under memcheck with the project's suppressions, and a definite leak or a
+memory error fails the test through memcheck's exit code."""
+
+import os
+import shutil
+import sys
+import time
+import unittest
+import warnings
+
+import xsession
+from xsession import Box, OverlayLayout, XSession
+
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+HERE = os.path.dirname(os.path.abspath(__file__))
+MEMCHECK = ["--leak-check=full", "--errors-for-leak-kinds=definite", "--error-exitcode=99",
+            "--suppressions=" + os.path.join(HERE, "..", "suppressions", "memcheck.supp")]
+MEMCHECK_TIMEOUT = 300  # everything runs many times slower under memcheck
+VALGRIND = False  # set from the command line
+
+
+def switch_accessibility_on(session):
+    session.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true")
+
+
+def pump(seconds=0.05):
+    """Lets pyatspi hear the bus for a while."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not context.iteration(False):
+            time.sleep(0.01)
+
+
+def find_application(pyatspi, name):
+    pump()
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def extents(accessible, pyatspi):
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def start(session):
+    """The program, and how long to wait for it."""
+    if not VALGRIND:
+        return xsession.start_marked(session), xsession.STARTUP_TIMEOUT
+    program = xsession.PROGRAM
+    xsession.PROGRAM = shutil.which("valgrind")
+    try:
+        return xsession.start_marked(session, *MEMCHECK, program), MEMCHECK_TIMEOUT
+    finally:
+        xsession.PROGRAM = program
+
+
+class ScreenReader(unittest.TestCase):
+    def test_tree_extents_focus_and_action(self):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.fail("run under dbus-run-session (ctest does)")
+        with XSession(1920, 1080) as session:
+            session.spawn(BUS_LAUNCHER, "--launch-immediately")
+            xsession.wait_for("the accessibility bus", lambda: "true" in session.run(
+                "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus", check=False))
+            switch_accessibility_on(session)
+            os.environ["DISPLAY"] = session.name
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore")  # gi's importer and pyatspi's deprecations
+                import pyatspi
+                warnings.simplefilter("ignore", DeprecationWarning)
+
+            program, timeout = start(session)
+            app = xsession.wait_for("Tessaril on the accessibility bus",
+                                    lambda: find_application(pyatspi, "Tessaril"), timeout)
+            window = program.window()  # on screen before it goes on the bus
+            self.assertEqual(app.getRole(), pyatspi.ROLE_APPLICATION)
+            frames = list(app)
+            self.assertEqual([(f.getRole(), f.name) for f in frames],
+                             [(pyatspi.ROLE_FRAME, "FrmLoading")])
+            frame = frames[0]
+            self.assertEqual(frame.description, "AGUARDE .....")
+            self.assertTrue(frame.getState().contains(pyatspi.STATE_BUSY))
+            parts = {(c.getRole(), c.name): c for c in frame}
+            self.assertIn((pyatspi.ROLE_LABEL, "AGUARDE ....."), parts)
+            button = parts[(pyatspi.ROLE_PUSH_BUTTON, "X")]
+
+            bounds = session.geometry(window)
+            self.assertEqual(bounds, (0, 0, 1920, 1030))
+            self.assertEqual(extents(frame, pyatspi), bounds)
+            drawn = OverlayLayout(Box(*bounds), 1).button
+            self.assertEqual(extents(button, pyatspi), (drawn.x, drawn.y, drawn.w, drawn.h))
+
+            focused = []
+            def on_focus(event):
+                if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                    focused.append(event.source.name)
+            pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+            pump(0.2)  # the program hears of the new listener
+            self.assertFalse(button.getState().contains(pyatspi.STATE_FOCUSED))
+            session.run("xdotool", "key", "Tab")
+            xsession.wait_for("a focus event from the button", lambda: pump() or focused,
+                              timeout)
+            self.assertEqual(focused, ["X"])
+            self.assertTrue(button.getState().contains(pyatspi.STATE_FOCUSED))
+
+            action = button.queryAction()
+            self.assertEqual([action.getName(i) for i in range(action.nActions)], ["click"])
+            self.assertTrue(action.doAction(0))
+            xsession.check_ended(program, 0, timeout)
+
+
+if __name__ == "__main__":
+    xsession.require_tools("dbus-send", "dbus-run-session", BUS_LAUNCHER)
+    if "--valgrind" in sys.argv:
+        sys.argv.remove("--valgrind")
+        xsession.require_tools("valgrind")
+        VALGRIND = True
+    xsession.main()
