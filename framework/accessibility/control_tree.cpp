@@ -210,6 +210,16 @@ Node& ControlTree::root() {
   return *root_;
 }
 
+Node* ControlTree::frameOf(const platform::NativeWindow& window) {
+  if (!Application)
+    return nullptr;
+  for (TCommonCustomForm* form : Application->Forms()) {
+    if (form->NativeWindow() == &window)
+      return nodeOf(form);
+  }
+  return nullptr;
+}
+
 void ControlTree::setEvents(Events* events) {
   events_ = events;
 }

@@ -27,6 +27,7 @@ class ControlTree final : public Tree {
   ControlTree& operator=(const ControlTree&) = delete;
 
   Node& root() override;
+  Node* frameOf(const platform::NativeWindow& window) override;
   void setEvents(Events* events) override;
 
   // The node of a form or of a control that has one, else null.

@@ -10,6 +10,10 @@
 
 #include "framework/core/geometry.h"
 
+namespace gui::platform {
+class NativeWindow;
+}
+
 namespace gui::accessibility {
 
 enum class Role { Application, Frame, Label, Image, PushButton };
@@ -53,6 +57,8 @@ class Events {
 class Tree {
  public:
   virtual Node& root() = 0;
+  // The frame shown in `window`, or null.
+  virtual Node* frameOf(const platform::NativeWindow& window) = 0;
   // Null: nobody listens any more.
   virtual void setEvents(Events* events) = 0;
 

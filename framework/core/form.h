@@ -72,6 +72,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   std::function<void(TControl* previous, TControl* focused)> FocusObserver;
   // The window's bounds in physical pixels, relative to the primary display.
   PixelRect DeviceBounds() const;
+  // The platform's window, once shown.
+  const platform::NativeWindow* NativeWindow() const { return window_.get(); }
   double Scale() const { return scale_; }
   // Lays the controls out for the current size, as after loading.
   void Realign();

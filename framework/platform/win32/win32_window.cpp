@@ -11,8 +11,9 @@
 
 namespace gui::platform::win32 {
 
-Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener)
-    : listener_(listener) {
+Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener,
+                         uia::Host& automation)
+    : listener_(listener), automation_(automation) {
   // The size comes with the first setBounds; WM_NCCREATE stores `this` on the
   // window before any other message arrives.
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, windowClass.name(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
@@ -27,6 +28,7 @@ Win32Window::~Win32Window() {
   // Messages sent while the window is torn down must not reach a listener
   // that may be half destroyed itself.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  automation_.windowGone(hwnd_);
   DestroyWindow(hwnd_);
 }
 
@@ -70,6 +72,18 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CHAR:
       // The keys were handled as they went down; the window takes no text.
+      return 0;
+    case WM_GETOBJECT: {
+      LRESULT result = 0;
+      bool answered = false;
+      guardCallback(
+          [&] { answered = automation_.getObject(hwnd_, *this, wParam, lParam, result); });
+      if (answered)
+        return result;
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+    case uia::Host::kInvokeMessage:
+      guardCallback([&] { automation_.runInvokes(); });
       return 0;
     case WM_CLOSE:
       // Alt+F4 and the taskbar's close: the core decides, so the default
