@@ -5,7 +5,8 @@ read through pyatspi. The desktop lists the application "Tessaril" with one
 frame "FrmLoading" holding the label "AGUARDE ....." and the push button
 "X"; the button's extents are the drawn button, the frame's the overlay's
 bounds after it was shown; Tab focuses the button with a focus event; the
-button's action 0 ends the program with exit code 0.
+button's action 0 ends the program with exit code 0. And with a session bus
+but no accessibility bus running, the program does not have D-Bus start one.
 
 With --valgrind (not part of the suite: it takes minutes) the program runs
 under memcheck with the project's suppressions, and a definite leak or a
@@ -18,6 +19,7 @@ import time
 import unittest
 import warnings
 
+import test_keyboard
 import xsession
 from xsession import Box, OverlayLayout, XSession
 
@@ -27,6 +29,12 @@ MEMCHECK = ["--leak-check=full", "--errors-for-leak-kinds=definite", "--error-ex
             "--suppressions=" + os.path.join(HERE, "..", "suppressions", "memcheck.supp")]
 MEMCHECK_TIMEOUT = 300  # everything runs many times slower under memcheck
 VALGRIND = False  # set from the command line
+
+
+def bus_has_owner(session, name):
+    return "true" in session.run(
+        "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+        "org.freedesktop.DBus.NameHasOwner", f"string:{name}", check=False)
 
 
 def switch_accessibility_on(session):
@@ -59,6 +67,23 @@ def extents(accessible, pyatspi):
     return (e.x, e.y, e.width, e.height)
 
 
+class WithoutAccessibility(unittest.TestCase):
+    def test_a_session_bus_alone_starts_nothing(self):
+        """The bus launcher is installed and D-Bus could start it on demand:
+        the program must not, once it has asked whether accessibility is on
+        (which it has by the time it has drawn a focus)."""
+        with XSession(1920, 1080) as session:
+            self.assertFalse(bus_has_owner(session, "org.a11y.Bus"))
+            program = xsession.start_marked(session)
+            window = program.window()
+            xsession.wait_for("the overlay to have the input focus",
+                              lambda: test_keyboard.focus_window(session) == window)
+            test_keyboard.tab_then_space(self, session, program, Box(0, 0, 1920, 1030))
+            xsession.check_ended(program, 0)
+            self.assertFalse(bus_has_owner(session, "org.a11y.Bus"),
+                             "the program started the accessibility bus")
+
+
 def start(session):
     """The program, and how long to wait for it."""
     if not VALGRIND:
@@ -77,9 +102,8 @@ class ScreenReader(unittest.TestCase):
             self.fail("run under dbus-run-session (ctest does)")
         with XSession(1920, 1080) as session:
             session.spawn(BUS_LAUNCHER, "--launch-immediately")
-            xsession.wait_for("the accessibility bus", lambda: "true" in session.run(
-                "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus", check=False))
+            xsession.wait_for("the accessibility bus",
+                              lambda: bus_has_owner(session, "org.a11y.Bus"))
             switch_accessibility_on(session)
             os.environ["DISPLAY"] = session.name
             with warnings.catch_warnings():
