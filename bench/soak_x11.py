@@ -11,23 +11,23 @@ With --valgrind the program runs under memcheck instead, for a shorter time,
 and the script reports whether memcheck found a definite leak or an error,
 with memcheck's summary lines and the stack of each definite leak.
 
-Usage: bench/soak_x11.py [PATH-TO-TESSARIL] [--seconds S] [--valgrind]
-The default program is build-run/app/tessaril (scripts/run-overlay.sh builds it).
+Usage: PYTHONPATH=tests bench/soak_x11.py [PATH-TO-TESSARIL] [--seconds S] [--valgrind]
+(from the repository's root: the harness package is in tests/). The default
+program is build-run/app/tessaril (scripts/run-overlay.sh builds it).
 Exits 0 when everything held, 1 when something did not.
 """
 
 import argparse
 import os
 import re
-import shutil
 import sys
 import time
 
+import harness
+from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+from x11_bench import cpu_seconds
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "x11"))
-import xsession  # noqa: E402
-from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim  # noqa: E402
-from x11_bench import cpu_seconds  # noqa: E402
 
 WINDOW = Box(0, 0, 1920, 1030)
 INTERVAL = 10.0
@@ -55,7 +55,7 @@ def open_descriptors(pid):
 def wait_for_first_frame(session, program, timeout):
     """Waits until the composited screen shows the dimmed root under the
     window; returns the moment it did."""
-    pixel = xsession.RootPixels(session.name)
+    pixel = harness.RootPixels(session.name)
     probe = (WINDOW.x + WINDOW.w // 4, WINDOW.y + 4)
 
     def shown():
@@ -64,7 +64,7 @@ def wait_for_first_frame(session, program, timeout):
                                f"before its first frame:\n{program.error_output()}")
         return pixel(*probe) == expected_dim(ROOT_COLOUR)
     try:
-        xsession.wait_for("the first frame on screen", shown, timeout=timeout, interval=0.1)
+        harness.wait_for("the first frame on screen", shown, timeout=timeout, interval=0.1)
         return time.monotonic()
     finally:
         pixel.close()
@@ -139,20 +139,17 @@ def leak_records(lines):
     return records + ([record] if record else [])
 
 
-def start(session, path, valgrind):
-    if not valgrind:
-        xsession.PROGRAM = path
-        return session.start_program()
-    xsession.PROGRAM = shutil.which("valgrind")
-    return session.start_program(*VALGRIND_OPTIONS, path)
+def command(path, valgrind):
+    """The program's command line, under memcheck if asked."""
+    return ["valgrind", *VALGRIND_OPTIONS, path] if valgrind else [path]
 
 
 def run(args):
     with XSession(*args.screen) as session:
-        program = start(session, args.program, args.valgrind)
+        program = session.start_program(command(args.program, args.valgrind))
         started = time.monotonic()
         first_frame = wait_for_first_frame(
-            session, program, VALGRIND_STARTUP if args.valgrind else xsession.STARTUP_TIMEOUT)
+            session, program, VALGRIND_STARTUP if args.valgrind else harness.STARTUP_TIMEOUT)
         print(f"first frame {first_frame - started:.2f} s after exec; "
               f"soaking for {args.seconds:g} s", flush=True)
         rows = soak(program, first_frame, args.seconds)
@@ -160,7 +157,7 @@ def run(args):
             print("(under memcheck RSS counts memcheck's own memory too: not judged)")
         flat = args.valgrind or stayed_flat(rows)
         session.click(*OverlayLayout(WINDOW, 1.0).button_centre())
-        status = program.wait(VALGRIND_EXIT if args.valgrind else xsession.EXIT_TIMEOUT)
+        status = program.wait(VALGRIND_EXIT if args.valgrind else harness.EXIT_TIMEOUT)
         print(f'exit code after "X": {status}')
         clean = memcheck_report(program.error_output()) if args.valgrind else True
         if args.valgrind:
@@ -187,7 +184,7 @@ def main():
     if not os.access(args.program, os.X_OK):
         parser.error(f"{args.program} is not an executable; build it first")
     if args.valgrind:
-        xsession.require_tools("valgrind")
+        harness.require_tools("valgrind")
     args.program = os.path.abspath(args.program)
     sys.exit(0 if run(args) else 1)
 

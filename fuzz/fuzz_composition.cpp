@@ -56,14 +56,11 @@ const FormClass& ProbeClass() {
   static const FormClass cls{
       "TProbeForm",
       "",
-      {PublishMember("Button1", &F::Button1), PublishMember("Button2", &F::Button2),
-       PublishMember("Label1", &F::Label1), PublishMember("Label2", &F::Label2),
-       PublishMember("Image1", &F::Image1), PublishMember("Image2", &F::Image2),
-       PublishMember("Layout1", &F::Layout1), PublishMember("Layout2", &F::Layout2),
-       PublishMember("Rectangle1", &F::Rectangle1), PublishMember("Rectangle2", &F::Rectangle2),
-       PublishMember("Animation1", &F::Animation1), PublishMember("Animation2", &F::Animation2)},
-      {PublishHandler("Clicked", &F::Clicked), PublishHandler("CloseClicked", &F::CloseClicked),
-       PublishHandler("Failing", &F::Failing)}};
+      {GUI_MEMBER(F, Button1), GUI_MEMBER(F, Button2), GUI_MEMBER(F, Label1), GUI_MEMBER(F, Label2),
+       GUI_MEMBER(F, Image1), GUI_MEMBER(F, Image2), GUI_MEMBER(F, Layout1), GUI_MEMBER(F, Layout2),
+       GUI_MEMBER(F, Rectangle1), GUI_MEMBER(F, Rectangle2), GUI_MEMBER(F, Animation1),
+       GUI_MEMBER(F, Animation2)},
+      {GUI_HANDLER(F, Clicked), GUI_HANDLER(F, CloseClicked), GUI_HANDLER(F, Failing)}};
   return cls;
 }
 
@@ -83,6 +80,7 @@ void exercise(TCommonCustomForm& form, platform::HeadlessBackend& backend) {
   form.Show();
   form.PaintDirty();
   clickEveryControl(backend, form, form.Scale());
+  form.DeliverInput();
   for (int tick = 0; tick < 4; ++tick) {
     backend.advance(0.4);
     Application->AnimationTimer().Process(backend.now());

@@ -20,6 +20,8 @@ linux_packages=(
   python3 procps devscripts valgrind
   # the screen-reader tests: a private session bus, the accessibility bus, a client
   dbus dbus-daemon at-spi2-core python3-pyatspi
+  # formatting the C++ sources (scripts/format.sh)
+  clang-format
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser
   clang clang-14 libclang-rt-14-dev llvm-14
 )

@@ -14,7 +14,7 @@ cmake -S "$repo" -B "$build" -G Ninja \
 cmake --build "$build"
 
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
-/usr/bin/python3 -B "$repo/tests/windows/prepare_prefix.py"
+PYTHONPATH="$repo/tests" /usr/bin/python3 -B "$repo/tests/windows/prepare_prefix.py"
 
 stop_wineserver() { wineserver -k 2>/dev/null || true; wineserver -w; }
 trap stop_wineserver EXIT

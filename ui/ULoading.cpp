@@ -16,12 +16,9 @@ const FormClass& LoadingClass() {
   static const FormClass cls{
       "TFrmLoading",
       "ULoading.form",
-      {PublishMember("btnfechar", &F::btnfechar), PublishMember("Layout1", &F::Layout1),
-       PublishMember("imglogosolucao", &F::imglogosolucao),
-       PublishMember("FloatAnimation1", &F::FloatAnimation1), PublishMember("Label1", &F::Label1),
-       PublishMember("Rectangle1", &F::Rectangle1)},
-      {PublishHandler("btnfecharClick", &F::btnfecharClick),
-       PublishHandler("FormShow", &F::FormShow)}};
+      {GUI_MEMBER(F, btnfechar), GUI_MEMBER(F, Layout1), GUI_MEMBER(F, imglogosolucao),
+       GUI_MEMBER(F, FloatAnimation1), GUI_MEMBER(F, Label1), GUI_MEMBER(F, Rectangle1)},
+      {GUI_HANDLER(F, btnfecharClick), GUI_HANDLER(F, FormShow)}};
   return cls;
 }
 

@@ -114,19 +114,22 @@ class ControlNode final : public Node {
       return {"click"};
     return {};
   }
-  // The same path as a mouse click.
+  // The same path as a mouse click, in turn with the window's input.
   bool doAction(size_t index) override {
-    if (role_ != Role::PushButton || index != 0)
+    TCommonCustomForm* form = control_.Form();
+    if (role_ != Role::PushButton || index != 0 || !form)
       return false;
-    control_.Click();
+    TControl& control = control_;
+    form->PostInput([&control] { control.Click(); });
     return true;
   }
   bool focus() override {
     TCommonCustomForm* form = control_.Form();
-    if (!form || !control_.CanFocus())
+    if (!form || !control_.CanFocus() || !states().showing)
       return false;
-    form->SetFocused(&control_);
-    return control_.IsFocused();
+    TControl& control = control_;
+    form->PostInput([form, &control] { form->SetFocused(&control); });
+    return true;
   }
 
  private:

@@ -38,9 +38,11 @@ class Node {
   virtual std::vector<Node*> children() const = 0;
   // The names of what the node can be made to do ("click"), by index.
   virtual std::vector<std::string> actions() const = 0;
-  // Does action `index`; false when there is no such action.
+  // Does action `index` once the window's pending input is handed on (never
+  // inside the platform's call); false when there is no such action.
   virtual bool doAction(size_t index) = 0;
-  // Moves the keyboard focus here; false when the node cannot take it.
+  // Moves the keyboard focus here, as doAction does its action; false when
+  // the node cannot take it.
   virtual bool focus() = 0;
 };
 

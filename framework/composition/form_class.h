@@ -51,6 +51,11 @@ FormClass::Handler PublishHandler(std::string name, void (F::*method)(TObject*))
           }};
 }
 
+// A member or handler of form class `Class`, published under its name in the
+// class, so that the name is written once: GUI_MEMBER(TFrmLoading, btnfechar).
+#define GUI_MEMBER(Class, name) ::gui::PublishMember(#name, &Class::name)
+#define GUI_HANDLER(Class, name) ::gui::PublishHandler(#name, &Class::name)
+
 // Builds the form's components from its embedded composition and binds its
 // members and handlers. Throws CompositionError (file:line:column: message).
 void LoadComposition(TCommonCustomForm& form, const FormClass& cls);

@@ -5,8 +5,8 @@
 
 #include "framework/controls/shapes.h"
 #include "framework/core/utf8.h"
-#include "framework/render/canvas.h"
 #include "framework/render/font_cache.h"
+#include "framework/render/painter.h"
 #include "framework/render/text.h"
 
 namespace gui {
@@ -25,7 +25,7 @@ constexpr float kFontSize = 12;
 
 // The platform's keyboard cue: a dotted line of `dot`-sized squares, every
 // other one drawn, just inside `area`.
-void drawFocusDots(render::Canvas& canvas, const PixelRect& area, int dot, float opacity) {
+void drawFocusDots(render::Painter& canvas, const PixelRect& area, int dot, float opacity) {
   for (int x = area.x; x + dot <= area.right(); x += 2 * dot) {
     canvas.fillRect({x, area.y, dot, dot}, kFocusDots, opacity);
     canvas.fillRect({x, area.bottom() - dot, dot, dot}, kFocusDots, opacity);
@@ -74,7 +74,7 @@ bool TButton::KeyDown(const KeyStroke& press) {
 }
 
 void TButton::Paint(PaintContext& context, const TRectF& rect, float opacity) {
-  render::Canvas& canvas = context.canvas;
+  render::Painter& canvas = context.canvas;
   const ButtonColors& colors = pressed_ ? kPressed : hovered_ ? kHovered : kNormal;
   const PixelRect area = canvas.toDevice(rect);
   const int border = std::max(1, int(std::lround(canvas.scale())));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/render/canvas.h"
+#include "framework/render/painter.h"
 #include "framework/render/scaled_image.h"
 
 namespace gui {
@@ -54,7 +54,7 @@ TRectF TImage::FittedRect(const TRectF& b) const {
 }
 
 void TImage::Paint(PaintContext& context, const TRectF& rect, float opacity) {
-  render::Canvas& canvas = context.canvas;
+  render::Painter& canvas = context.canvas;
   const TBitmapItem* item = ItemFor(canvas.scale());
   if (!item || opacity <= 0)
     return;

@@ -1,8 +1,8 @@
 #include "framework/controls/label.h"
 
 #include "framework/core/utf8.h"
-#include "framework/render/canvas.h"
 #include "framework/render/font_cache.h"
+#include "framework/render/painter.h"
 #include "framework/render/text.h"
 
 namespace gui {
@@ -27,7 +27,7 @@ TTextSettings TLabel::ResolvedSettings() const {
 }
 
 void TLabel::Paint(PaintContext& context, const TRectF& rect, float opacity) {
-  render::Canvas& canvas = context.canvas;
+  render::Painter& canvas = context.canvas;
   const TTextSettings s = ResolvedSettings();
   const float scale = float(canvas.scale());
   platform::FontFace& face = context.fonts.get(

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/render/canvas.h"
+#include "framework/render/painter.h"
 
 namespace gui {
 
-void drawFrame(render::Canvas& canvas, const PixelRect& a, int t, TAlphaColor color,
+void drawFrame(render::Painter& canvas, const PixelRect& a, int t, TAlphaColor color,
                float opacity) {
   t = std::min({t, a.width / 2, a.height / 2});
   if (t <= 0)
@@ -19,7 +19,7 @@ void drawFrame(render::Canvas& canvas, const PixelRect& a, int t, TAlphaColor co
 }
 
 void TRectangle::Paint(PaintContext& context, const TRectF& rect, float opacity) {
-  render::Canvas& canvas = context.canvas;
+  render::Painter& canvas = context.canvas;
   const PixelRect area = canvas.toDevice(rect);
   const bool stroked = stroke_.Kind == TBrushKind::Solid && stroke_.Thickness > 0;
   // At least one pixel, and no more than half the shape.

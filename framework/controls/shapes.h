@@ -32,7 +32,7 @@ class TRectangle : public TControl {
 };
 
 // Draws `thickness` device pixels of outline just inside `area`.
-void drawFrame(render::Canvas& canvas, const PixelRect& area, int thickness, TAlphaColor color,
+void drawFrame(render::Painter& canvas, const PixelRect& area, int thickness, TAlphaColor color,
                float opacity);
 
 }  // namespace gui

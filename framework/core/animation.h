@@ -29,7 +29,6 @@ class TAnimation : public TFmxObject {
   void SetAutoReverse(bool autoReverse) { autoReverse_ = autoReverse; }
   bool Inverse() const { return inverse_; }
   void SetInverse(bool inverse) { inverse_ = inverse; }
-  TInterpolationType Interpolation() const { return interpolation_; }
   void SetInterpolation(TInterpolationType type) { interpolation_ = type; }
 
   bool Running() const { return running_; }

@@ -13,11 +13,6 @@ TApplication::~TApplication() {
   DestroyComponents();
 }
 
-void TApplication::Initialize() {
-  if (InitializeHook)
-    InitializeHook();
-}
-
 void TApplication::Run() {
   for (auto& create : pending_) forms_.push_back(create());
   pending_.clear();
@@ -28,6 +23,7 @@ void TApplication::Run() {
   while (!terminated_) {
     PaintForms();
     backend_.waitEvents(timer_.TimeToNextTick(backend_.now()));
+    DeliverInput();
     if (!terminated_)
       timer_.Process(backend_.now());
   }
@@ -35,6 +31,10 @@ void TApplication::Run() {
 
 void TApplication::PaintForms() {
   for (TCommonCustomForm* form : forms_) form->PaintDirty();
+}
+
+void TApplication::DeliverInput() {
+  for (TCommonCustomForm* form : forms_) form->DeliverInput();
 }
 
 void TApplication::HandleException(TObject*, const std::exception& error) {

@@ -21,9 +21,9 @@ class TApplication : public TComponent {
   explicit TApplication(platform::Backend& backend);
   ~TApplication() override;
 
-  // Runs the initialisation hook, if one is installed.
-  void Initialize();
-  std::function<void()> InitializeHook;
+  // The entry's first call. Nothing installs start-up work to run here, so
+  // there is nothing to do.
+  void Initialize() {}
 
   // Before Run, only records the form class and where to store the instance.
   template <class F>
@@ -51,6 +51,7 @@ class TApplication : public TComponent {
 
  private:
   void PaintForms();
+  void DeliverInput();
 
   platform::Backend& backend_;
   std::vector<std::function<TCommonCustomForm*()>> pending_;

@@ -3,7 +3,9 @@
 // layout that X11 ARGB visuals and Win32 layered-window DIBs both take as is.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/core/geometry.h"
@@ -13,7 +15,22 @@ namespace gui {
 class Bitmap {
  public:
   Bitmap() = default;
-  Bitmap(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height) {}
+  Bitmap(int width, int height)
+      : width_(width), height_(height), pixels_(size_t(width) * height), id_(nextId()) {}
+  Bitmap(const Bitmap& other)
+      : width_(other.width_), height_(other.height_), pixels_(other.pixels_), id_(nextId()) {}
+  Bitmap(Bitmap&& other) noexcept
+      : width_(std::exchange(other.width_, 0)),
+        height_(std::exchange(other.height_, 0)),
+        pixels_(std::move(other.pixels_)),
+        id_(std::exchange(other.id_, 0)) {}
+  Bitmap& operator=(Bitmap other) noexcept {
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(pixels_, other.pixels_);
+    std::swap(id_, other.id_);
+    return *this;
+  }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -25,10 +42,22 @@ class Bitmap {
   uint32_t pixel(int x, int y) const { return row(y)[x]; }
   const uint32_t* data() const { return pixels_.data(); }
 
+  // Tells pictures apart for a backend that keeps a copy of them on the
+  // display server: every new bitmap, and every copy, has an id of its own,
+  // never reused. Its pixels are taken to stay as they are once drawn; a
+  // changed picture is made as a new bitmap.
+  uint64_t id() const { return id_; }
+
  private:
+  static uint64_t nextId() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+  }
+
   int width_ = 0;
   int height_ = 0;
   std::vector<uint32_t> pixels_;
+  uint64_t id_ = 0;
 };
 
 constexpr uint8_t alphaOf(uint32_t p) {

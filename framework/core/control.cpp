@@ -2,7 +2,7 @@
 
 #include "framework/core/events.h"
 #include "framework/core/form.h"
-#include "framework/render/canvas.h"
+#include "framework/render/painter.h"
 
 namespace gui {
 

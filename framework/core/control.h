@@ -11,12 +11,12 @@ namespace gui {
 
 class TCommonCustomForm;
 namespace render {
-class Canvas;
+class Painter;
 class FontCache;
 }  // namespace render
 
 struct PaintContext {
-  render::Canvas& canvas;
+  render::Painter& canvas;
   render::FontCache& fonts;
 };
 

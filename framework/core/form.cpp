@@ -6,14 +6,14 @@
 #include "framework/core/events.h"
 #include "framework/core/focus.h"
 #include "framework/core/resources.h"
-#include "framework/render/canvas.h"
 #include "framework/render/pixel_ops.h"
 #include "framework/render/scaled_image.h"
 
 namespace gui {
 namespace {
 
-// Four times an 8K display's pixels: 512 MB of frame.
+// Four times an 8K display's pixels: 512 MB for a backend that keeps the
+// window's pixels in memory.
 constexpr int64_t kMaxFramePixels = int64_t(7680) * 4320 * 4;
 
 }  // namespace
@@ -70,7 +70,7 @@ void TCommonCustomForm::Show() {
   if (!window_) {
     platform::Backend& backend = Application->Backend();
     scale_ = backend.screen().scale;
-    window_ = backend.createWindow(*this);
+    window_ = backend.createWindow(input_);
     window_->setCaption(caption_);
     window_->setBounds(DeviceBounds());
     window_->setTransparent(transparency_);
@@ -121,25 +121,27 @@ void TCommonCustomForm::PaintDirty() {
   if (!window_ || !visible_ || dirty_.empty())
     return;
   const PixelRect device = DeviceBounds();
-  if (frame_.width() != device.width || frame_.height() != device.height) {
+  if (paintedWidth_ != device.width || paintedHeight_ != device.height) {
     if (int64_t(device.width) * device.height > kMaxFramePixels) {
       throw Error("the window is too large to draw: " + std::to_string(device.width) + " x " +
                   std::to_string(device.height) + " pixels");
     }
-    frame_ = Bitmap(device.width, device.height);
-    dirty_ = frame_.bounds();
+    paintedWidth_ = device.width;
+    paintedHeight_ = device.height;
+    dirty_ = {0, 0, device.width, device.height};
   }
   const PixelRect area = dirty_;
   dirty_ = {};
   Render(area);
-  window_->present(frame_, area);
+  window_->present(paint_);
 }
 
 void TCommonCustomForm::Render(const PixelRect& area) {
-  render::Canvas canvas(frame_, scale_, area);
+  paint_.reset(paintedWidth_, paintedHeight_, area);
+  render::Recorder recorder(paint_, scale_);
   const bool filled = !transparency_ && fill_.Kind == TBrushKind::Solid;
-  canvas.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
-  PaintContext context{canvas, fonts_};
+  recorder.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
+  PaintContext context{recorder, fonts_};
   for (TFmxObject* child : Children()) {
     if (auto* control = dynamic_cast<TControl*>(child))
       control->PaintTree(context);
@@ -225,8 +227,7 @@ void TCommonCustomForm::onCloseRequest() {
 }
 
 void TCommonCustomForm::onExpose(const PixelRect& area) {
-  if (window_ && !frame_.empty())
-    window_->present(frame_, intersect(area, frame_.bounds()));
+  dirty_ = unite(dirty_, intersect(area, {0, 0, paintedWidth_, paintedHeight_}));
 }
 
 }  // namespace gui

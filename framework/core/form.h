@@ -1,6 +1,6 @@
-// Top-level windows. A form keeps its bounds in whole logical units, renders
-// its controls into a frame of physical pixels and hands the changed part of
-// that frame to its native window.
+// Top-level windows. A form keeps its bounds in whole logical units, records
+// how its controls paint the changed part of the window, in physical pixels,
+// and hands that record to its native window to show.
 #pragma once
 
 #include <functional>
@@ -10,8 +10,10 @@
 #include "framework/controls/shapes.h"
 #include "framework/core/bitmap.h"
 #include "framework/core/component.h"
+#include "framework/core/input_queue.h"
 #include "framework/core/types.h"
 #include "framework/platform/backend.h"
+#include "framework/render/display_list.h"
 #include "framework/render/font_cache.h"
 
 namespace gui {
@@ -59,10 +61,13 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   // Marks an area (window coordinates, logical units) for repainting.
   void InvalidateRect(const TRectF& rect);
-  // Renders what is marked and presents it; does nothing when nothing is.
+  // Paints what is marked and presents it; does nothing when nothing is.
   void PaintDirty();
-  // The physical pixels the window shows; empty until first painted.
-  const Bitmap& Frame() const { return frame_; }
+  // Hands on what the platform reported about the window since the last
+  // call (the run loop calls it after each wait for events).
+  void DeliverInput() { input_.deliver(); }
+  // Runs `call` with the next delivery of input, in turn with it.
+  void PostInput(std::function<void()> call) { input_.post(std::move(call)); }
   TControl* ControlAt(TPointF point);
   // The control with the keyboard focus, or null; it may only be one of
   // this window's tab stops.
@@ -93,7 +98,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
-  // Draws the controls into the frame within `area`.
+  // Records the controls' painting within `area` into paint_.
   void Render(const PixelRect& area);
   void SetWindowIcon();
   void ApplyBoundsToWindow();
@@ -108,8 +113,10 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   bool visible_ = false;
 
   double scale_ = 1;
+  InputQueue input_{*this};  // what the window reports goes through it
   std::unique_ptr<platform::NativeWindow> window_;
-  Bitmap frame_;
+  render::DisplayList paint_;                 // kept, so that repaints reuse its storage
+  int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted
   PixelRect dirty_;
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;

@@ -65,7 +65,8 @@ inline PixelRect unite(const PixelRect& a, const PixelRect& b) {
 }
 
 // Pixel coordinates stay within a range whose sums and differences cannot
-// overflow an int, whatever a layout computes; NaN lands on 0.
+// overflow an int, whatever a layout computes; NaN fails every comparison and
+// lands on the lower limit.
 inline int saturatedPixel(double v) {
   constexpr double kLimit = 1 << 28;
   return v > -kLimit ? static_cast<int>(v < kLimit ? v : kLimit) : static_cast<int>(-kLimit);

@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace gui {
+#include "framework/core/color.h"
 
-// 32-bit straight-alpha ARGB.
-using TAlphaColor = uint32_t;
-constexpr TAlphaColor claBlack = 0xFF000000;
-constexpr TAlphaColor claWhite = 0xFFFFFFFF;
-constexpr TAlphaColor claNull = 0x00000000;
+namespace gui {
 
 // A set of enumeration values, as a bit mask.
 template <class E>

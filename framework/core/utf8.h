@@ -14,6 +14,4 @@ std::optional<size_t> findInvalidUtf8(std::string_view text);
 // Decodes valid UTF-8; an invalid sequence becomes U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
 
-void appendUtf8(std::string& out, char32_t codepoint);
-
 }  // namespace gui

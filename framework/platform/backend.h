@@ -1,6 +1,6 @@
 // The narrow interface between the framework's core and a platform backend.
 // A backend gives windows it can show, move, resize and make transparent,
-// takes finished frames for them, tells the primary display's metrics, keeps a
+// takes recorded repaints for them, tells the primary display's metrics, keeps a
 // monotonic clock and waits for events. Everything above this line is the
 // same on every platform; everything below it is one backend's business.
 #pragma once
@@ -11,6 +11,7 @@
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
 #include "framework/core/keys.h"
+#include "framework/render/display_list.h"
 
 namespace gui::accessibility {
 class Tree;
@@ -25,7 +26,9 @@ struct ScreenMetrics {
 };
 
 // What a window tells the core. Positions are physical pixels relative to the
-// window's top-left corner. Calls arrive from inside Backend::waitEvents.
+// window's top-left corner. Calls arrive from inside Backend::waitEvents and
+// go into a queue the run loop empties afterwards, so a backend may make them
+// from anywhere, a platform callback included.
 class WindowListener {
  public:
   virtual void onMouseMove(double x, double y) = 0;
@@ -35,8 +38,8 @@ class WindowListener {
   // A key went down while the window had the keyboard focus (repeats too).
   virtual void onKeyDown(const KeyStroke& press) = 0;
   virtual void onCloseRequest() = 0;  // the user asked the platform to close it
-  // The platform lost the window's contents in this area; the core presents
-  // the area again from its last frame.
+  // The platform lost the window's contents in this area; the core paints
+  // it again.
   virtual void onExpose(const PixelRect& area) = 0;
 
  protected:
@@ -55,8 +58,9 @@ class NativeWindow {
   // Off: the frame is shown as opaque. On: the frame's alpha makes the window
   // see-through where it is not 255.
   virtual void setTransparent(bool transparent) = 0;
-  // Shows `frame` (the window's whole size) where `dirty` says it changed.
-  virtual void present(const Bitmap& frame, const PixelRect& dirty) = 0;
+  // Shows a repaint of `list.area`, whole: no state between the window's
+  // previous contents and the new ones may ever be seen.
+  virtual void present(const render::DisplayList& list) = 0;
   // The window's icon, premultiplied, for platforms that take it as pixels
   // from the program; where the executable carries its icon, this is unused.
   virtual void setIcon(const Bitmap&) {}

@@ -18,8 +18,8 @@ void Canvas::writeUniform() {
   if (!uniform_ || uniformWritten_) {
     return;
   }
-  const int x = clip_.x, width = clip_.width;
-  for (int y = clip_.y; y < clip_.bottom(); ++y) std::fill_n(target_.row(y) + x, width, *uniform_);
+  const PixelRect c = clip();
+  for (int y = c.y; y < c.bottom(); ++y) std::fill_n(target_.row(y) + c.x, c.width, *uniform_);
   uniformWritten_ = true;
 }
 
@@ -29,12 +29,13 @@ void Canvas::beginNonUniform() {
 }
 
 void Canvas::fillRect(const PixelRect& area, TAlphaColor color, float opacity) {
-  const PixelRect r = intersect(area, clip_);
+  const PixelRect c = clip();
+  const PixelRect r = intersect(area, c);
   const uint32_t src = premultiply(color, opacity);
   if (r.empty() || src == 0) {
     return;
   }
-  if (uniform_ && r == clip_) {
+  if (uniform_ && r == c) {
     return clear(over(*uniform_, src));
   }
   beginNonUniform();
@@ -47,7 +48,8 @@ void Canvas::fillRect(const PixelRect& area, TAlphaColor color, float opacity) {
 
 void Canvas::drawBitmap(const Bitmap& source, int x, int y, float opacity) {
   const uint32_t factor = opacityToByte(opacity);
-  const PixelRect r = intersect({x, y, source.width(), source.height()}, clip_);
+  const PixelRect c = clip();
+  const PixelRect r = intersect({x, y, source.width(), source.height()}, c);
   if (r.empty() || factor == 0) {
     return;
   }
@@ -55,16 +57,16 @@ void Canvas::drawBitmap(const Bitmap& source, int x, int y, float opacity) {
   // blend takes the value under it as a constant.
   const std::optional<uint32_t> under = uniformWritten_ ? std::nullopt : uniform_;
   uniform_.reset();
-  for (int dy = clip_.y; dy < clip_.bottom(); ++dy) {
+  for (int dy = c.y; dy < c.bottom(); ++dy) {
     uint32_t* row = target_.row(dy);
     if (dy < r.y || dy >= r.bottom()) {
       if (under)
-        std::fill_n(row + clip_.x, clip_.width, *under);
+        std::fill_n(row + c.x, c.width, *under);
       continue;
     }
     if (under) {
-      std::fill(row + clip_.x, row + r.x, *under);
-      std::fill(row + r.right(), row + clip_.right(), *under);
+      std::fill(row + c.x, row + r.x, *under);
+      std::fill(row + r.right(), row + c.right(), *under);
     }
     blendRow(row + r.x, source.row(dy - y) + (r.x - x), r.width, factor, under);
   }
@@ -72,7 +74,7 @@ void Canvas::drawBitmap(const Bitmap& source, int x, int y, float opacity) {
 
 void Canvas::drawMask(const uint8_t* coverage, int width, int height, int x, int y,
                       uint32_t premultiplied, const PixelRect& bounds) {
-  const PixelRect r = intersect(intersect({x, y, width, height}, clip_), bounds);
+  const PixelRect r = intersect(intersect({x, y, width, height}, clip()), bounds);
   if (r.empty()) {
     return;
   }

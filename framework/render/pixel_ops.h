@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "framework/core/bitmap.h"
-#include "framework/core/types.h"
+#include "framework/core/color.h"
 
 namespace gui::render {
 

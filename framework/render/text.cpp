@@ -86,8 +86,8 @@ std::vector<std::u32string> breakLines(platform::FontFace& face, std::u32string_
   return lines;
 }
 
-void drawText(Canvas& canvas, platform::FontFace& face, std::u32string_view text, const TRectF& box,
-              const TextStyle& style) {
+void drawText(Painter& canvas, platform::FontFace& face, std::u32string_view text,
+              const TRectF& box, const TextStyle& style) {
   const platform::FontMetrics m = face.metrics();
   const std::vector<std::u32string> lines = breakLines(face, text, box.Width(), style.wordWrap);
   const float blockHeight = m.lineHeight * lines.size();

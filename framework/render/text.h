@@ -10,7 +10,7 @@
 #include "framework/core/geometry.h"
 #include "framework/core/types.h"
 #include "framework/platform/services.h"
-#include "framework/render/canvas.h"
+#include "framework/render/painter.h"
 
 namespace gui::render {
 
@@ -31,7 +31,7 @@ std::vector<std::u32string> breakLines(platform::FontFace& face, std::u32string_
                                        float maxWidth, bool wordWrap);
 
 // `box` is in device pixels; nothing is drawn outside it.
-void drawText(Canvas& canvas, platform::FontFace& face, std::u32string_view text, const TRectF& box,
-              const TextStyle& style);
+void drawText(Painter& canvas, platform::FontFace& face, std::u32string_view text,
+              const TRectF& box, const TextStyle& style);
 
 }  // namespace gui::render

@@ -2,7 +2,9 @@
 """Shows that check_pe.py passes an executable built with the program's resources and link flags,
 and names each fault in executables that are built wrong.
 
-Needs the i686 mingw-w64 toolchain on PATH. Usage: test_check_pe.py
+Needs the i686 mingw-w64 toolchain on PATH. Usage: test_check_pe.py RESOURCE-DIR [unittest options],
+where RESOURCE-DIR holds the resource script as the build configures it, with its manifest and icon
+(the Windows build's app/ folder).
 """
 
 import shutil
@@ -28,6 +30,8 @@ def swap_first_icon_entries(ico):
 
 
 class CheckPeTest(unittest.TestCase):
+    resources = None  # RESOURCE-DIR, from the command line
+
     def setUp(self):
         self.work = Path(tempfile.mkdtemp(prefix="check_pe_"))
         self.addCleanup(shutil.rmtree, self.work)
@@ -45,8 +49,8 @@ class CheckPeTest(unittest.TestCase):
         return exe
 
     def copy_resources(self, rc_edits=(), manifest_edits=(), ico_edit=lambda ico: ico):
-        rc = (REPO / "app" / "Tessaril.rc").read_text()
-        manifest = (REPO / "app" / "Tessaril.manifest").read_text()
+        rc = (self.resources / "Tessaril.rc").read_text()
+        manifest = (self.resources / "Tessaril.manifest").read_text()
         for old, new in rc_edits:
             self.assertIn(old, rc)
             rc = rc.replace(old, new)
@@ -55,7 +59,7 @@ class CheckPeTest(unittest.TestCase):
             manifest = manifest.replace(old, new)
         (self.work / "Tessaril.rc").write_text(rc)
         (self.work / "Tessaril.manifest").write_text(manifest)
-        (self.work / "Tessaril.ico").write_bytes(ico_edit((REPO / "app" / "Tessaril.ico").read_bytes()))
+        (self.work / "Tessaril.ico").write_bytes(ico_edit((self.resources / "Tessaril.ico").read_bytes()))
 
     def check(self, exe):
         return subprocess.run([sys.executable, str(CHECK_PE), str(exe)], capture_output=True,
@@ -113,4 +117,7 @@ class CheckPeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} RESOURCE-DIR [unittest options]")
+    CheckPeTest.resources = Path(sys.argv[1]).resolve()
+    unittest.main(argv=[sys.argv[0], *sys.argv[2:]])

@@ -91,6 +91,7 @@ TEST_P(Accessible, StatesFollowTheWindowAndTheFocus) {
     EXPECT_FALSE(button.states().focused);
     EXPECT_FALSE(child(2).states().focusable);
     fx.backend().key(Key::Tab);
+    FrmLoading->DeliverInput();
     EXPECT_TRUE(button.states().focused);
     EXPECT_EQ(events.heard, (std::vector<std::pair<Node*, bool>>{{&button, true}}));
     FrmLoading->Hide();
@@ -105,6 +106,8 @@ TEST_P(Accessible, FocusGoesOnlyToTheButton) {
     EXPECT_FALSE(child(2).focus());
     EXPECT_FALSE(frame().focus());
     EXPECT_TRUE(child(0).focus());
+    EXPECT_EQ(FrmLoading->Focused(), nullptr);  // with the next input, not inside the call
+    FrmLoading->DeliverInput();
     EXPECT_EQ(FrmLoading->Focused(), FrmLoading->btnfechar);
     EXPECT_EQ(events.heard.size(), 1u);
   });
@@ -120,6 +123,8 @@ TEST_P(Accessible, ClickOnTheButtonClosesTheOverlayAsAMouseClickDoes) {
     EXPECT_FALSE(button.doAction(1));
     EXPECT_FALSE(Application->Terminated());
     EXPECT_TRUE(button.doAction(0));
+    EXPECT_FALSE(Application->Terminated());  // with the next input, not inside the call
+    FrmLoading->DeliverInput();
     EXPECT_TRUE(Application->Terminated());
   });
 }

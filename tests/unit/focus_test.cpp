@@ -61,7 +61,10 @@ class Focus : public testing::Test {
     form->Show();
   }
   std::string focused() const { return form->Focused() ? form->Focused()->Name() : "none"; }
-  void press(Key key, bool shift = false) { fx.backend().key(key, shift); }
+  void press(Key key, bool shift = false) {
+    fx.backend().key(key, shift);
+    form->DeliverInput();
+  }
 
   testing_support::HeadlessFixture fx;
   TFocusForm* form = nullptr;

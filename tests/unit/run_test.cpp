@@ -112,6 +112,19 @@ TEST_F(Program, PressOnXAndReleaseElsewhereIsNoClick) {
   EXPECT_TRUE(stillRunning);
 }
 
+// Input waits in a queue until the wait for events is over: a handler never
+// runs inside the platform's own call, and nothing it does (here, ending the
+// program) can happen under the backend's feet.
+TEST_F(Program, InputReachesTheFormOnlyAfterTheWaitForEvents) {
+  bool endedInsideTheWait = true;
+  then(0.1, [&] {
+    backend.click(kButtonX, kButtonY);
+    endedInsideTheWait = Application->Terminated();
+  });
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(endedInsideTheWait);
+}
+
 TEST_F(Program, ThePlatformsCloseRequestTakesTheSamePath) {
   then(0.2, [&] { backend.window()->listener().onCloseRequest(); });
   EXPECT_EQ(run(), 0);

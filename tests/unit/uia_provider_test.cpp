@@ -1,7 +1,7 @@
 // The UI Automation providers of the overlay, called as UI Automation calls
 // them, in process: Wine's UI Automation has no IUIAutomation client to
 // reach them from outside. Properties, navigation through the fragment
-// tree, hit testing, focus, Invoke (run from the message loop, as a click),
+// tree, hit testing, focus, Invoke (run with the window's input, as a click),
 // and providers that outlive the tree.
 #include <gtest/gtest.h>
 
@@ -157,6 +157,7 @@ TEST_F(Providers, FocusAndInvokeGoThroughTheFramework) {
     root()->GetFocus(focused.out());
     EXPECT_EQ(focused.p, nullptr);
     EXPECT_EQ(button.p->SetFocus(), S_OK);
+    FrmLoading->DeliverInput();
     EXPECT_EQ(FrmLoading->Focused(), FrmLoading->btnfechar);
     EXPECT_EQ(number(simple(button.p), uia::kHasKeyboardFocus), 1);
     root()->GetFocus(focused.out());
@@ -170,7 +171,7 @@ TEST_F(Providers, FocusAndInvokeGoThroughTheFramework) {
               S_OK);
     EXPECT_EQ(invoke->Invoke(), S_OK);
     EXPECT_FALSE(Application->Terminated());  // not from inside the call
-    host.runInvokes();
+    FrmLoading->DeliverInput();
     EXPECT_TRUE(Application->Terminated());
     invoke->Release();
     pattern->Release();

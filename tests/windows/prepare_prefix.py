@@ -2,10 +2,10 @@
 
 import sys
 
-import wine_session
+from harness import wine
 
 if __name__ == "__main__":
     try:
-        wine_session.prepare_prefix()
+        wine.prepare_prefix()
     except (AssertionError, RuntimeError) as error:
         sys.exit(f"prepare_prefix.py: {error}")

@@ -12,11 +12,10 @@ uia_provider_test.cpp, in the Windows unit tests)."""
 
 import os
 import subprocess
-import unittest
 
-import wine_session
-from wine_session import WineSession
-from xsession import Box, OverlayLayout
+import harness
+from harness import Box, OverlayLayout
+from harness.wine import CAPTION, WineSession, main
 
 CLIENT_TIMEOUT = 60
 WINDOW_CONTROL_TYPE = 50032
@@ -26,16 +25,16 @@ def run_client(session):
     client = os.environ.get("TESSARIL_UIA_CLIENT")
     if not client:
         raise RuntimeError("TESSARIL_UIA_CLIENT is not set: run the Windows tests through ctest")
-    result = subprocess.run(["wine", client, wine_session.CAPTION], env=session.env,
+    result = subprocess.run(["wine", client, CAPTION], env=session.env,
                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
                             timeout=CLIENT_TIMEOUT)
     return result.returncode, result.stdout
 
 
-class Automation(unittest.TestCase):
+class Automation(harness.ProgramTest):
     def test_client_in_another_process_reads_the_frame(self):
         with WineSession(1024, 768) as session:
-            program = session.start_program()
+            program = session.start_program(self.command)
             program.window()
             code, output = run_client(session)
             self.assertEqual(code, 0, output)
@@ -46,4 +45,4 @@ class Automation(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    wine_session.main()
+    main()

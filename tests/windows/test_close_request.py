@@ -3,10 +3,8 @@ and end the program with exit code 0: Alt+F4, which Windows (and Wine) turn
 into SC_CLOSE and then WM_CLOSE, and a window manager's close, which Wine
 turns into the same SC_CLOSE as the close command of the Windows taskbar."""
 
-import unittest
-
-import wine_session
-from wine_session import WineSession
+import harness
+from harness.wine import WineSession, main
 
 
 def press_alt_f4(session, window):
@@ -27,16 +25,16 @@ CASES = [
 ]
 
 
-class CloseRequest(unittest.TestCase):
+class CloseRequest(harness.ProgramTest):
     def test_close_request_ends_with_0(self):
         for close, window_manager in CASES:
             with self.subTest(close=close.__name__):
                 with WineSession(1024, 768, window_manager=window_manager) as session:
-                    program = session.start_program()
+                    program = session.start_program(self.command)
                     window = program.window()
                     close(session, window)
                     self.assertEqual(program.wait(), 0, program.error_output())
 
 
 if __name__ == "__main__":
-    wine_session.main()
+    main()

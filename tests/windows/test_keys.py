@@ -3,18 +3,16 @@ checks as on X11: before anything is focused a key does nothing, Tab focuses
 "X" (the focus shows on it) and Space then ends the program with exit
 code 0."""
 
-import unittest
-
-import wine_session  # first: it makes the X11 tests' modules importable
-import test_keyboard
-from wine_session import WineSession
-from xsession import Box
+import harness
+from harness import Box
+from harness.wine import WineSession, main
+from x11 import test_keyboard
 
 
-class Keyboard(unittest.TestCase):
+class Keyboard(harness.ProgramTest):
     def test_tab_then_space_ends_with_0(self):
         with WineSession(1024, 768) as session:
-            program = session.start_program()
+            program = session.start_program(self.command)
             program.window()
             # Without a window manager the keyboard goes where the pointer
             # is: over the dimmed area, touching no control.
@@ -24,4 +22,4 @@ class Keyboard(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    wine_session.main()
+    main()

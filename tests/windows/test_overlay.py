@@ -3,10 +3,9 @@ display's origin in physical pixels, the composited screen as on X11 (desktop
 dimmed to 30 % under the window and untouched below it, white caption, "X"
 button, logo fading in), and "X" ending the program with exit code 0."""
 
-import wine_session  # first: it makes the X11 tests' modules importable
-import test_appearance
-from wine_session import WineSession
-from xsession import Box, OverlayLayout
+from harness import Box, OverlayLayout
+from harness.wine import WineSession, main
+from x11 import test_appearance
 
 # screen, Wine's LogPixels, the window in physical pixels
 CASES = [
@@ -22,7 +21,7 @@ class Overlay(test_appearance.Appearance):
         for screen, dpi, window in CASES:
             with self.subTest(screen=screen, dpi=dpi):
                 with WineSession(*screen, dpi=dpi) as session:
-                    program = session.start_program()
+                    program = session.start_program(self.command)
                     self.assertEqual(session.geometry(program.window()),
                                      (window.x, window.y, window.w, window.h))
                     self.check_overlay(session, screen, dpi, window)
@@ -31,4 +30,4 @@ class Overlay(test_appearance.Appearance):
 
 
 if __name__ == "__main__":
-    wine_session.main()
+    main()

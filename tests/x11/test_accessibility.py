@@ -16,12 +16,11 @@ import os
 import shutil
 import sys
 import time
-import unittest
 import warnings
 
-import test_keyboard
-import xsession
-from xsession import Box, OverlayLayout, XSession
+import harness
+from harness import Box, OverlayLayout, XSession
+from x11 import test_keyboard
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,42 +66,38 @@ def extents(accessible, pyatspi):
     return (e.x, e.y, e.width, e.height)
 
 
-class WithoutAccessibility(unittest.TestCase):
+class WithoutAccessibility(harness.ProgramTest):
     def test_a_session_bus_alone_starts_nothing(self):
         """The bus launcher is installed and D-Bus could start it on demand:
         the program must not, once it has asked whether accessibility is on
         (which it has by the time it has drawn a focus)."""
         with XSession(1920, 1080) as session:
             self.assertFalse(bus_has_owner(session, "org.a11y.Bus"))
-            program = xsession.start_marked(session)
+            program = harness.start_marked(session, self.command)
             window = program.window()
-            xsession.wait_for("the overlay to have the input focus",
+            harness.wait_for("the overlay to have the input focus",
                               lambda: test_keyboard.focus_window(session) == window)
             test_keyboard.tab_then_space(self, session, program, Box(0, 0, 1920, 1030))
-            xsession.check_ended(program, 0)
+            harness.check_ended(program, 0)
             self.assertFalse(bus_has_owner(session, "org.a11y.Bus"),
                              "the program started the accessibility bus")
 
 
-def start(session):
+def start(session, command):
     """The program, and how long to wait for it."""
     if not VALGRIND:
-        return xsession.start_marked(session), xsession.STARTUP_TIMEOUT
-    program = xsession.PROGRAM
-    xsession.PROGRAM = shutil.which("valgrind")
-    try:
-        return xsession.start_marked(session, *MEMCHECK, program), MEMCHECK_TIMEOUT
-    finally:
-        xsession.PROGRAM = program
+        return harness.start_marked(session, command), harness.STARTUP_TIMEOUT
+    return (harness.start_marked(session, [shutil.which("valgrind"), *MEMCHECK, *command]),
+            MEMCHECK_TIMEOUT)
 
 
-class ScreenReader(unittest.TestCase):
+class ScreenReader(harness.ProgramTest):
     def test_tree_extents_focus_and_action(self):
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             self.fail("run under dbus-run-session (ctest does)")
         with XSession(1920, 1080) as session:
             session.spawn(BUS_LAUNCHER, "--launch-immediately")
-            xsession.wait_for("the accessibility bus",
+            harness.wait_for("the accessibility bus",
                               lambda: bus_has_owner(session, "org.a11y.Bus"))
             switch_accessibility_on(session)
             os.environ["DISPLAY"] = session.name
@@ -111,8 +106,8 @@ class ScreenReader(unittest.TestCase):
                 import pyatspi
                 warnings.simplefilter("ignore", DeprecationWarning)
 
-            program, timeout = start(session)
-            app = xsession.wait_for("Tessaril on the accessibility bus",
+            program, timeout = start(session, self.command)
+            app = harness.wait_for("Tessaril on the accessibility bus",
                                     lambda: find_application(pyatspi, "Tessaril"), timeout)
             window = program.window()  # on screen before it goes on the bus
             self.assertEqual(app.getRole(), pyatspi.ROLE_APPLICATION)
@@ -140,7 +135,7 @@ class ScreenReader(unittest.TestCase):
             pump(0.2)  # the program hears of the new listener
             self.assertFalse(button.getState().contains(pyatspi.STATE_FOCUSED))
             session.run("xdotool", "key", "Tab")
-            xsession.wait_for("a focus event from the button", lambda: pump() or focused,
+            harness.wait_for("a focus event from the button", lambda: pump() or focused,
                               timeout)
             self.assertEqual(focused, ["X"])
             self.assertTrue(button.getState().contains(pyatspi.STATE_FOCUSED))
@@ -148,13 +143,12 @@ class ScreenReader(unittest.TestCase):
             action = button.queryAction()
             self.assertEqual([action.getName(i) for i in range(action.nActions)], ["click"])
             self.assertTrue(action.doAction(0))
-            xsession.check_ended(program, 0, timeout)
+            harness.check_ended(program, 0, timeout)
 
 
 if __name__ == "__main__":
-    xsession.require_tools("dbus-send", "dbus-run-session", BUS_LAUNCHER)
     if "--valgrind" in sys.argv:
         sys.argv.remove("--valgrind")
-        xsession.require_tools("valgrind")
+        harness.require_tools("valgrind")
         VALGRIND = True
-    xsession.main()
+    harness.main(tools=("dbus-send", "dbus-run-session", BUS_LAUNCHER))

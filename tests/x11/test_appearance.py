@@ -2,11 +2,12 @@
 window, untouched below it, the white caption, the light "X" button in the
 top-right corner and the logo fading in."""
 
+import os
+import subprocess
 import time
-import unittest
 
-import xsession
-from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+import harness
+from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 
 TOLERANCE = 2  # per channel, for the compositor's rounding
 GRID = 23      # pixels between the dimmed-area samples
@@ -40,12 +41,12 @@ def logo_presence(shot, layout):
     return total / count
 
 
-class Appearance(unittest.TestCase):
+class Appearance(harness.ProgramTest):
     def test_composited_overlay(self):
         for screen, dpi, window in CASES:
             with self.subTest(screen=screen, dpi=dpi):
                 with XSession(*screen, dpi=dpi) as session:
-                    program = session.start_program()
+                    program = session.start_program(self.command)
                     program.window()
                     self.check_overlay(session, screen, dpi, window)
                     self.assertIsNone(program.process.poll(), program.error_output())
@@ -70,9 +71,9 @@ class Appearance(unittest.TestCase):
     def wait_for_first_frame(session, window):
         dim = expected_dim(ROOT_COLOUR)
         probe = (window.x + window.w // 4, window.y + 4)
-        pixel = xsession.RootPixels(session.name)
+        pixel = harness.RootPixels(session.name)
         try:
-            xsession.wait_for("the first frame on screen", lambda: near(pixel(*probe), dim))
+            harness.wait_for("the first frame on screen", lambda: near(pixel(*probe), dim))
         finally:
             pixel.close()
 
@@ -114,5 +115,30 @@ class Appearance(unittest.TestCase):
         self.assertTrue(any(rising), f"the logo does not fade in: {presence}")
 
 
+class CanvasMatch(harness.ProgramTest):
+    """The composited screen against the canvas's own drawing (X11 only: the
+    Windows build draws its text with the system's fonts)."""
+
+    def test_pixels_match_the_canvas(self):
+        """Pictures of the composited screen at several moments of the fade
+        agree with the canvas's drawing at the opacity of each moment."""
+        matcher = os.environ["TESSARIL_OVERLAY_MATCH"]
+        for screen, dpi, window in CASES:
+            with self.subTest(screen=screen, dpi=dpi):
+                with XSession(*screen, dpi=dpi) as session:
+                    program = session.start_program(self.command)
+                    program.window()
+                    Appearance.wait_for_first_frame(session, window)
+                    result = subprocess.run(
+                        [matcher, str(screen[0]), str(screen[1]), str(dpi / 96),
+                         ",".join(map(str, ROOT_COLOUR)), "5", "0.37"],
+                        env=session.env, capture_output=True, text=True, timeout=60)
+                    print(result.stdout)
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    seen = int(result.stdout.split()[-3])
+                    self.assertGreaterEqual(seen, 3, "the fade was caught at too few opacities")
+                    self.assertIsNone(program.process.poll(), program.error_output())
+
+
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()

@@ -6,10 +6,9 @@ appears, in the middle of a fade or long after."""
 import os
 import signal
 import time
-import unittest
 
-import xsession
-from xsession import XSession
+import harness
+from harness import XSession
 
 # A hang shows as never ending; this bound only keeps a broken build from
 # stalling the test run, it does not measure speed.
@@ -65,18 +64,18 @@ MOMENTS = [
 ]
 
 
-class Faults(unittest.TestCase):
+class Faults(harness.ProgramTest):
     def test_lost_server_ends_the_program_with_1(self):
         for how in (signal.SIGKILL, signal.SIGTERM):
             for moment, wait, maybe_before_connecting in MOMENTS:
                 with self.subTest(signal=how.name, moment=moment):
                     with XSession(1920, 1080) as session:
-                        program = xsession.start_marked(session)
+                        program = harness.start_marked(session, self.command)
                         wait(program)
                         killed = time.monotonic()
                         end_server(session, how)
                         left = max(0.0, LOSS_LIMIT - (time.monotonic() - killed))
-                        xsession.check_ended(program, 1, left)
+                        harness.check_ended(program, 1, left)
                         print(f"{how.name} {moment}: ended "
                               f"{time.monotonic() - killed:.3f} s after the server")
                         expected = {LOST}
@@ -87,7 +86,7 @@ class Faults(unittest.TestCase):
 
     def test_missing_display_fails_at_once_with_1(self):
         display = f":{free_display_number()}"
-        program = xsession.Program(None, (), dict(os.environ, DISPLAY=display))
+        program = harness.Program(self.command, env=dict(os.environ, DISPLAY=display))
         try:
             self.assertEqual(program.wait(HANG_LIMIT), 1)
         finally:
@@ -96,4 +95,4 @@ class Faults(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()

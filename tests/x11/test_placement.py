@@ -2,10 +2,8 @@
 logical units short of full height, in physical pixels at the Xft.dpi scale;
 and that pressing "X" ends the program with exit code 0 wherever it is."""
 
-import unittest
-
-import xsession
-from xsession import Box, OverlayLayout, XSession
+import harness
+from harness import Box, OverlayLayout, XSession
 
 LEFT = ("left", "1920/508x1080/286+0+0", "none")
 RIGHT_PRIMARY = ("*right", "1920/508x1080/286+1920+0", "none")
@@ -32,12 +30,12 @@ def scale_of(dpi):
     return dpi / 96 if isinstance(dpi, int) else 1.0
 
 
-class Placement(unittest.TestCase):
+class Placement(harness.ProgramTest):
     def test_window_covers_the_primary_monitor_and_x_closes_it(self):
         for screen, dpi, monitors, arguments, expected in CASES:
             with self.subTest(screen=screen, dpi=dpi, monitors=len(monitors), args=arguments):
                 with XSession(*screen, dpi=dpi, monitors=monitors) as session:
-                    program = session.start_program(*arguments)
+                    program = session.start_program(self.command, *arguments)
                     window = program.window()
                     self.assertEqual(session.geometry(window), expected)
                     layout = OverlayLayout(Box(*expected), scale_of(dpi))
@@ -46,4 +44,4 @@ class Placement(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()

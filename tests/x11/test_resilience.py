@@ -5,10 +5,9 @@ stays where it was and looks as it did, and "X" still ends it with 0."""
 
 import random
 import re
-import unittest
 
-import xsession
-from xsession import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
+import harness
+from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 
 TOLERANCE = 3  # per channel, for the compositor's rounding
 # The window on the primary monitor, right of the left one: a window placed
@@ -38,7 +37,7 @@ def parent_is_root(session, window):
     return "(the root window)" in re.search(r"Parent window id: .*", info).group(0)
 
 
-class DesktopRestarts(unittest.TestCase):
+class DesktopRestarts(harness.ProgramTest):
     """One X server with openbox and xcompmgr for both cases; each runs an
     overlay of its own."""
 
@@ -52,17 +51,17 @@ class DesktopRestarts(unittest.TestCase):
         cls.session.close()
 
     def start_overlay(self):
-        program = xsession.start_marked(self.session)
+        program = harness.start_marked(self.session, self.command)
         # Gone before the next case looks for its own window, even after a failure.
         self.addCleanup(program.stop)
         window = program.window()
-        xsession.wait_for(f"the window at {WINDOW}",
-                          lambda: self.session.geometry(window) == PLACED)
+        harness.wait_for(f"the window at {WINDOW}",
+                         lambda: self.session.geometry(window) == PLACED)
         return program, window
 
     def close_with_x(self, program):
         self.session.click(*OverlayLayout(WINDOW, 1.0).button_centre())
-        xsession.check_ended(program, 0)
+        harness.check_ended(program, 0)
         # A window the manager or the compositor destroyed under a request
         # of ours would show here as an X error.
         self.assertEqual(program.error_output(), "", "the program reported a problem")
@@ -72,9 +71,9 @@ class DesktopRestarts(unittest.TestCase):
         whole screenshot: the window over it and the left monitor bare."""
         layout = OverlayLayout(WINDOW, 1.0)
         samples = dimmed_samples(layout)
-        pixel = xsession.RootPixels(self.session.name)
+        pixel = harness.RootPixels(self.session.name)
         try:
-            xsession.wait_for(what, lambda: near(pixel(*samples[0]), colour))
+            harness.wait_for(what, lambda: near(pixel(*samples[0]), colour))
         finally:
             pixel.close()
         shot = self.session.screenshot()
@@ -91,16 +90,16 @@ class DesktopRestarts(unittest.TestCase):
         for cycle in range(1, 4):
             with self.subTest(cycle=cycle):
                 session.compositor_process.terminate()
-                session.compositor_process.wait(xsession.EXIT_TIMEOUT)
-                xsession.wait_for("xcompmgr to give up the compositor selection",
-                                  lambda: not xsession.compositor_running(session.name))
+                session.compositor_process.wait(harness.EXIT_TIMEOUT)
+                harness.wait_for("xcompmgr to give up the compositor selection",
+                                 lambda: not harness.compositor_running(session.name))
                 # Unredirected, the window's own pixels show: the dimming
                 # layer's colour at full strength, drawn again on Expose.
                 self.wait_until_shown(BLACK, "the window drawn without a compositor")
                 self.assertIsNone(program.process.poll(), program.error_output())
                 session.compositor_process = session.spawn("xcompmgr")
-                xsession.wait_for("xcompmgr to take the compositor selection",
-                                  lambda: xsession.compositor_running(session.name))
+                harness.wait_for("xcompmgr to take the compositor selection",
+                                 lambda: harness.compositor_running(session.name))
                 self.wait_until_shown(dimmed, "the root dimmed to 30 % again")
                 self.assertIsNone(program.process.poll(), program.error_output())
         self.close_with_x(program)
@@ -110,15 +109,15 @@ class DesktopRestarts(unittest.TestCase):
         program, window = self.start_overlay()
         manager = next(p for p in session.processes if p.args[0] == "openbox")
         manager.kill()
-        manager.wait(xsession.EXIT_TIMEOUT)
+        manager.wait(harness.EXIT_TIMEOUT)
         # The server hands the window back to the root, still mapped.
-        xsession.wait_for("the window back on the root", lambda: parent_is_root(session, window))
+        harness.wait_for("the window back on the root", lambda: parent_is_root(session, window))
         self.assertTrue(session.viewable(window), "the window is gone with the manager")
         self.assertEqual(session.geometry(window), PLACED)
         session.run("xdotool", "mousemove", "300", "300")  # on the other monitor
         session.spawn("openbox", "--sm-disable")
-        xsession.wait_for("openbox to manage the window again",
-                          lambda: not parent_is_root(session, window))
+        harness.wait_for("openbox to manage the window again",
+                         lambda: not parent_is_root(session, window))
         self.assertEqual(session.geometry(window), PLACED)
         self.assertIsNone(program.process.poll(), program.error_output())
         self.close_with_x(program)
@@ -139,7 +138,7 @@ def many_arguments(rng):
             for _ in range(10_000)]
 
 
-class HostileCommandLine(unittest.TestCase):
+class HostileCommandLine(harness.ProgramTest):
     def test_arguments_change_nothing(self):
         rng = random.Random(20240)  # fixed: a failure shows again on the next run
         cases = [("random bytes", random_arguments(rng)),
@@ -147,16 +146,16 @@ class HostileCommandLine(unittest.TestCase):
         with XSession(1920, 1080) as session:
             for name, arguments in cases:
                 with self.subTest(name):
-                    program = xsession.start_marked(session, *arguments)
+                    program = harness.start_marked(session, self.command, *arguments)
                     try:
                         window = program.window()
                         self.assertEqual(session.geometry(window), (0, 0, 1920, 1030))
                         session.click(*OverlayLayout(Box(0, 0, 1920, 1030), 1.0).button_centre())
-                        xsession.check_ended(program, 0)
+                        harness.check_ended(program, 0)
                         self.assertEqual(program.error_output(), "")
                     finally:
                         program.stop()  # gone before the next case looks for its window
 
 
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()

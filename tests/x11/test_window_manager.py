@@ -4,10 +4,9 @@ without decorations, at the primary monitor's origin, and closed by the
 manager's close."""
 
 import re
-import unittest
 
-import xsession
-from xsession import XSession
+import harness
+from harness import XSession
 
 
 MONITORS = [("left", "1920/508x1080/286+0+0", "none"),
@@ -18,10 +17,10 @@ def cardinals(text):
     return [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()]
 
 
-class Identity(unittest.TestCase):
+class Identity(harness.ProgramTest):
     def test_properties_a_window_manager_reads(self):
         with XSession(1920, 1080) as session:
-            program = session.start_program()
+            program = session.start_program(self.command)
             window = program.window()
             prop = lambda *names: session.run("xprop", "-id", window, *names)
             self.assertIn('WM_CLASS(STRING) = "tessaril", "Tessaril"', prop("WM_CLASS"))
@@ -38,25 +37,25 @@ class Identity(unittest.TestCase):
             self.assertGreater(len(opaque), len(pixels) // 4, "the icon is mostly transparent")
 
 
-class UnderOpenbox(unittest.TestCase):
+class UnderOpenbox(harness.ProgramTest):
     def test_managed_undecorated_at_origin_and_closed_by_the_manager(self):
         # The primary monitor on the right and the pointer on the left one,
         # where openbox would place a window that did not ask for a place.
-        xsession.require_tools("openbox", "wmctrl", "xprop")
+        harness.require_tools("openbox", "wmctrl", "xprop")
         with XSession(3840, 1080, monitors=MONITORS, window_manager=True) as session:
             session.run("xdotool", "mousemove", "300", "300")
-            program = session.start_program()
+            program = session.start_program(self.command)
             window = program.window()
             managed = session.run("xprop", "-root", "_NET_CLIENT_LIST")
             self.assertIn(hex(int(window)), managed, "openbox does not manage the window")
             extents = session.run("xprop", "-id", window, "_NET_FRAME_EXTENTS")
             self.assertEqual(re.findall(r"\d+", extents.split("=")[-1]), ["0"] * 4,
                              "openbox decorates the window: " + extents)
-            xsession.wait_for("the window at the primary monitor's origin, (1920, 0)",
-                              lambda: session.geometry(window) == (1920, 0, 1920, 1030))
+            harness.wait_for("the window at the primary monitor's origin, (1920, 0)",
+                             lambda: session.geometry(window) == (1920, 0, 1920, 1030))
             session.run("wmctrl", "-i", "-c", window)
             self.assertEqual(program.wait(), 0, program.error_output())
 
 
 if __name__ == "__main__":
-    xsession.main()
+    harness.main()

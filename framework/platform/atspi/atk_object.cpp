@@ -165,13 +165,7 @@ gint getActionCount(AtkAction* action) {
 }
 
 gboolean doAction(AtkAction* action, gint index) {
-  TessarilAtkObject* o = self(action);
-  return ask(action, false, [o, index](Node& n) {
-    if (index < 0 || size_t(index) >= n.actions().size())
-      return false;
-    o->host->doActionLater(n, size_t(index));
-    return true;
-  });
+  return ask(action, false, [index](Node& n) { return index >= 0 && n.doAction(size_t(index)); });
 }
 
 const gchar* getActionName(AtkAction* action, gint index) {

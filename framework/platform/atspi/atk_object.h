@@ -17,8 +17,6 @@ class ObjectHost {
  public:
   // The object of `node` (made on first use); borrowed, null for null.
   virtual AtkObject* objectOf(accessibility::Node* node) = 0;
-  // Runs the node's action once the current D-Bus call has been answered.
-  virtual void doActionLater(accessibility::Node& node, size_t index) = 0;
   // An exception from the core, to be thrown again outside GLib's frames.
   virtual void hold(std::exception_ptr error) = 0;
 

@@ -25,8 +25,6 @@ Bridge::Bridge(accessibility::Tree& tree) : tree_(tree) {
 
 Bridge::~Bridge() {
   tree_.setEvents(nullptr);
-  if (actionSource_)
-    g_source_remove(actionSource_);
   atk_bridge_adaptor_cleanup();
   current = nullptr;
   for (auto& [node, object] : objects_) {
@@ -50,27 +48,6 @@ AtkObject* Bridge::objectOf(accessibility::Node* node) {
 
 void Bridge::focusChanged(accessibility::Node& node, bool focused) {
   atk_object_notify_state_change(objectOf(&node), ATK_STATE_FOCUSED, focused);
-}
-
-// atk-bridge answers the call once do_action returns; running the action
-// first could end the program before the caller hears that it was done.
-void Bridge::doActionLater(accessibility::Node& node, size_t index) {
-  actions_.emplace_back(&node, index);
-  if (!actionSource_)
-    actionSource_ = g_idle_add(&Bridge::runActions, this);
-}
-
-gboolean Bridge::runActions(gpointer data) {
-  auto* self = static_cast<Bridge*>(data);
-  self->actionSource_ = 0;
-  const auto actions = std::move(self->actions_);
-  self->actions_.clear();
-  try {
-    for (const auto& [node, index] : actions) node->doAction(index);
-  } catch (...) {
-    self->hold(std::current_exception());
-  }
-  return G_SOURCE_REMOVE;
 }
 
 void Bridge::hold(std::exception_ptr error) {

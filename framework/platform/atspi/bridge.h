@@ -8,7 +8,6 @@
 #include <exception>
 #include <map>
 #include <utility>
-#include <vector>
 
 #include "framework/accessibility/node.h"
 #include "framework/platform/atspi/atk_object.h"
@@ -32,16 +31,12 @@ class Bridge final : public accessibility::Events, private ObjectHost {
 
  private:
   AtkObject* objectOf(accessibility::Node* node) override;
-  void doActionLater(accessibility::Node& node, size_t index) override;
   void hold(std::exception_ptr error) override;
-  static gboolean runActions(gpointer self);
   static AtkObject* root();
 
   accessibility::Tree& tree_;
   GlibPoll poll_;
   std::map<accessibility::Node*, AtkObject*> objects_;  // one reference each
-  std::vector<std::pair<accessibility::Node*, size_t>> actions_;
-  guint actionSource_ = 0;
   std::exception_ptr held_;
 };
 

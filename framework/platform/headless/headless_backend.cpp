@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/errors.h"
+#include "framework/render/canvas.h"
 
 namespace gui::platform {
 
@@ -33,16 +34,18 @@ void HeadlessWindow::setTransparent(bool transparent) {
   log(transparent ? "transparent" : "opaque");
 }
 
-void HeadlessWindow::present(const Bitmap& frame, const PixelRect& dirty) {
-  if (screen_.width() != frame.width() || screen_.height() != frame.height()) {
-    screen_ = Bitmap(frame.width(), frame.height());
-    for (int y = 0; y < screen_.height(); ++y) {
-      for (int x = 0; x < screen_.width(); ++x) screen_.row(y)[x] = kUnpainted;
-    }
+void HeadlessWindow::present(const render::DisplayList& list) {
+  if (onPresent)
+    onPresent(list);
+  if (screen_.width() != list.windowWidth || screen_.height() != list.windowHeight) {
+    screen_ = Bitmap(list.windowWidth, list.windowHeight);
+    for (int y = 0; y < screen_.height(); ++y)
+      std::fill_n(screen_.row(y), screen_.width(), kUnpainted);
   }
-  const PixelRect area = intersect(dirty, frame.bounds());
-  for (int y = area.y; y < area.bottom(); ++y) {
-    std::copy_n(frame.row(y) + area.x, area.width, screen_.row(y) + area.x);
+  const PixelRect area = intersect(list.area, screen_.bounds());
+  {
+    render::Canvas canvas(screen_, 1.0, area);
+    render::replay(list, canvas);
   }
   presents_.push_back(area);
   if (presents_.size() > kPresentsKept)

@@ -1,8 +1,9 @@
 // A backend with no display, for tests. The test sets the screen's pixel size
 // and scale, owns the clock, schedules what happens while the event loop
 // waits (mouse input, close requests, checks), and reads what each window
-// shows. Only the dirty part of each presented frame reaches the window's
-// screen copy, as on a real display, so a too-small repaint shows up there.
+// shows. Each presented repaint is rasterised into the window's screen copy
+// within its area only, as on a real display, so a too-small repaint shows
+// up there.
 #pragma once
 
 #include <deque>
@@ -24,7 +25,7 @@ class HeadlessWindow : public NativeWindow {
   void setBounds(const PixelRect& bounds) override;
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
-  void present(const Bitmap& frame, const PixelRect& dirty) override;
+  void present(const render::DisplayList& list) override;
   void setIcon(const Bitmap& icon) override { icon_ = icon; }
 
   const Bitmap& icon() const { return icon_; }
@@ -33,7 +34,7 @@ class HeadlessWindow : public NativeWindow {
   const PixelRect& bounds() const { return bounds_; }
   bool visible() const { return visible_; }
   bool transparent() const { return transparent_; }
-  // What the window shows: every presented dirty area, in order.
+  // What the window shows: every presented area, in order.
   const Bitmap& screen() const { return screen_; }
   // The most recent presented areas, oldest first; kept to a bounded number
   // so that long runs do not grow.
@@ -43,6 +44,8 @@ class HeadlessWindow : public NativeWindow {
   const std::vector<std::string>& calls() const { return calls_; }
   // Called after each call is logged, with its log line.
   std::function<void(const std::string&)> onCall;
+  // Called with each repaint as it is presented, before it is rasterised.
+  std::function<void(const render::DisplayList&)> onPresent;
 
   // A value no frame produces, so unpainted pixels are easy to find.
   static constexpr uint32_t kUnpainted = 0x12345678;

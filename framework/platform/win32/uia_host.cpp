@@ -1,5 +1,7 @@
 #include "framework/platform/win32/uia_host.h"
 
+#include <exception>
+
 namespace gui::platform::win32::uia {
 
 Host::~Host() {
@@ -10,7 +12,6 @@ void Host::setTree(accessibility::Tree* tree) {
   if (tree_)
     tree_->setEvents(nullptr);
   detach(nullptr, true);
-  invokes_.clear();
   tree_ = tree;
 }
 
@@ -18,12 +19,17 @@ bool Host::getObject(HWND hwnd, const NativeWindow& window, WPARAM wParam, LPARA
                      LRESULT& result) {
   if (LONG(lParam) != kRootObjectId || !tree_ || !api_.available())
     return false;
-  accessibility::Node* frame = tree_->frameOf(window);
-  if (!frame)
+  // Called from the window procedure: nothing may unwind into Windows.
+  try {
+    accessibility::Node* frame = tree_->frameOf(window);
+    if (!frame)
+      return false;
+    tree_->setEvents(this);
+    result = api_.returnProvider(hwnd, wParam, lParam, providerOf(frame, hwnd));
+    return true;
+  } catch (const std::exception&) {
     return false;
-  tree_->setEvents(this);
-  result = api_.returnProvider(hwnd, wParam, lParam, providerOf(frame, hwnd));
-  return true;
+  }
 }
 
 void Host::windowGone(HWND hwnd) {
@@ -55,17 +61,6 @@ Provider* Host::providerOf(accessibility::Node* node, HWND window) {
   if (!provider)
     provider = new Provider(*node, window, nextId_++, *this);  // the map's reference
   return provider;
-}
-
-void Host::invokeLater(accessibility::Node& node, HWND window) {
-  invokes_.push_back(&node);
-  PostMessageW(window, kInvokeMessage, 0, 0);
-}
-
-void Host::runInvokes() {
-  const std::vector<accessibility::Node*> invokes = std::move(invokes_);
-  invokes_.clear();
-  for (accessibility::Node* node : invokes) node->doAction(0);
 }
 
 HRESULT Host::hostProvider(HWND window, IRawElementProviderSimple** provider) {

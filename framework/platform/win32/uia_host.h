@@ -1,11 +1,9 @@
 // UI Automation for the backend's windows: answers WM_GETOBJECT with the
-// provider of the window's frame, keeps one provider per accessible node,
-// raises focus events and runs invoked actions from the message loop. Until
-// a client asks a window, nothing of it is made.
+// provider of the window's frame, keeps one provider per accessible node and
+// raises focus events. Until a client asks a window, nothing of it is made.
 #pragma once
 
 #include <map>
-#include <vector>
 
 #include "framework/accessibility/node.h"
 #include "framework/platform/backend.h"
@@ -16,9 +14,6 @@ namespace gui::platform::win32::uia {
 
 class Host final : public accessibility::Events, private ProviderHost {
  public:
-  // Posted to a window when an invoked action is waiting.
-  static constexpr UINT kInvokeMessage = WM_APP + 1;
-
   Host() = default;
   ~Host();
   Host(const Host&) = delete;
@@ -28,27 +23,23 @@ class Host final : public accessibility::Events, private ProviderHost {
   void setTree(accessibility::Tree* tree);
   // WM_GETOBJECT of `window`: true, with the message's result, when it
   // asks for UI Automation's root and the window has a frame in the tree.
+  // Throws nothing.
   bool getObject(HWND hwnd, const NativeWindow& window, WPARAM wParam, LPARAM lParam,
                  LRESULT& result);
   // The window is being destroyed: its providers are detached.
   void windowGone(HWND hwnd);
-  // Runs the actions invoked since the last call.
-  void runInvokes();
-
   void focusChanged(accessibility::Node& node, bool focused) override;
 
   // The provider of `node` (made on first use); borrowed. For tests.
   Provider* providerOf(accessibility::Node* node, HWND window) override;
 
  private:
-  void invokeLater(accessibility::Node& node, HWND window) override;
   HRESULT hostProvider(HWND window, IRawElementProviderSimple** provider) override;
   void detach(HWND window, bool everyWindow);
 
   Api api_;
   accessibility::Tree* tree_ = nullptr;
   std::map<accessibility::Node*, Provider*> providers_;  // one reference each
-  std::vector<accessibility::Node*> invokes_;
   int nextId_ = 1;
 };
 

@@ -2,10 +2,10 @@
 
 #include <oleauto.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
-#include "framework/platform/win32/callback_guard.h"
 #include "framework/platform/win32/utf16.h"
 
 namespace gui::platform::win32::uia {
@@ -44,14 +44,13 @@ void setString(VARIANT* out, const std::string& utf8) {
   out->bstrVal = SysAllocString(toUtf16(utf8).c_str());
 }
 
-// Runs a call into the core; an exception is held for the message loop and
-// the caller hears E_FAIL.
+// Runs a call into the core, which only reads state or queues work; no
+// exception may unwind into UI Automation, so a failure is its E_FAIL.
 template <class Call>
 HRESULT guarded(Call call) {
   try {
     return call();
-  } catch (...) {
-    holdCallbackError(std::current_exception());
+  } catch (const std::exception&) {
     return E_FAIL;
   }
 }
@@ -327,16 +326,15 @@ HRESULT Provider::GetFocus(IRawElementProviderFragment** out) {
   });
 }
 
-// UI Automation wants Invoke to return at once; the click follows from the
-// message loop, as a mouse click's would.
+// UI Automation wants Invoke to return at once: the click follows with the
+// window's input, as a mouse click's would.
 HRESULT Provider::Invoke() {
   if (!node_)
     return kNotAvailable;
   return guarded([&] {
     if (!canInvoke() || !node_->states().showing)
       return kNotEnabled;
-    host_.invokeLater(*node_, window_);
-    return S_OK;
+    return node_->doAction(0) ? S_OK : kNotEnabled;
   });
 }
 

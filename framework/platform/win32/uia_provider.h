@@ -20,8 +20,6 @@ class ProviderHost {
   // The provider of `node` in `window` (made on first use); borrowed, null
   // for null.
   virtual Provider* providerOf(accessibility::Node* node, HWND window) = 0;
-  // Runs the node's action once control is back in the message loop.
-  virtual void invokeLater(accessibility::Node& node, HWND window) = 0;
   virtual HRESULT hostProvider(HWND window, IRawElementProviderSimple** provider) = 0;
 
  protected:

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "framework/platform/backend.h"
-#include "framework/platform/win32/callback_guard.h"
 #include "framework/platform/win32/dpi_awareness.h"
 #include "framework/platform/win32/screen_metrics.h"
 #include "framework/platform/win32/system_library.h"
@@ -56,7 +55,6 @@ class Win32Backend final : public Backend {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
-      rethrowCallbackError();
     }
   }
 

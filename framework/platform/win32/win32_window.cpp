@@ -5,9 +5,9 @@
 #include <string>
 
 #include "framework/core/errors.h"
-#include "framework/platform/win32/callback_guard.h"
 #include "framework/platform/win32/keys.h"
 #include "framework/platform/win32/utf16.h"
+#include "framework/render/canvas.h"
 
 namespace gui::platform::win32 {
 
@@ -51,23 +51,23 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       // Captured, so that the release comes to this window even off its edge.
       SetCapture(hwnd_);
-      guardCallback([&] { listener_.onMouseDown(x, y); });
+      listener_.onMouseDown(x, y);
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
-      guardCallback([&] { listener_.onMouseUp(x, y); });
+      listener_.onMouseUp(x, y);
       return 0;
     case WM_MOUSEMOVE:
       trackMouseLeave();
-      guardCallback([&] { listener_.onMouseMove(x, y); });
+      listener_.onMouseMove(x, y);
       return 0;
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
-      guardCallback([&] { listener_.onMouseLeave(); });
+      listener_.onMouseLeave();
       return 0;
     case WM_KEYDOWN: {
       const KeyStroke press = toKeyPress(wParam);
-      guardCallback([&] { listener_.onKeyDown(press); });
+      listener_.onKeyDown(press);
       return 0;
     }
     case WM_CHAR:
@@ -75,20 +75,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETOBJECT: {
       LRESULT result = 0;
-      bool answered = false;
-      guardCallback(
-          [&] { answered = automation_.getObject(hwnd_, *this, wParam, lParam, result); });
-      if (answered)
+      if (automation_.getObject(hwnd_, *this, wParam, lParam, result))
         return result;
       return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
-    case uia::Host::kInvokeMessage:
-      guardCallback([&] { automation_.runInvokes(); });
-      return 0;
     case WM_CLOSE:
       // Alt+F4 and the taskbar's close: the core decides, so the default
       // handling, which would destroy the window, is left out.
-      guardCallback([&] { listener_.onCloseRequest(); });
+      listener_.onCloseRequest();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // every pixel comes from the frame; erasing first would flicker
@@ -154,11 +148,20 @@ void Win32Window::setTransparent(bool transparent) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void Win32Window::present(const Bitmap& frame, const PixelRect& dirty) {
-  if (frame.empty())
+// A layered window takes its whole surface from a DIB, so the repaint is
+// rasterised into the window's copy of its pixels first.
+void Win32Window::present(const render::DisplayList& list) {
+  if (list.windowWidth <= 0 || list.windowHeight <= 0)
     return;
+  if (frame_.width() != list.windowWidth || frame_.height() != list.windowHeight)
+    frame_ = Bitmap(list.windowWidth, list.windowHeight);
+  {
+    render::Canvas canvas(frame_, 1.0, list.area);
+    render::replay(list, canvas);
+  }
+  const Bitmap& frame = frame_;
   const bool resized = surface_.fit(frame);
-  const PixelRect area = resized ? frame.bounds() : intersect(dirty, frame.bounds());
+  const PixelRect area = resized ? frame.bounds() : intersect(list.area, frame.bounds());
   surface_.copy(frame, area);
   if (transparent_) {
     const bool whole = resized || wholeFramePending_;

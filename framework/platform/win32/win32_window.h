@@ -28,7 +28,7 @@ class Win32Window final : public NativeWindow {
   void setBounds(const PixelRect& bounds) override;
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
-  void present(const Bitmap& frame, const PixelRect& dirty) override;
+  void present(const render::DisplayList& list) override;
 
  private:
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -38,6 +38,7 @@ class Win32Window final : public NativeWindow {
   WindowListener& listener_;
   uia::Host& automation_;
   HWND hwnd_ = nullptr;
+  Bitmap frame_;  // the window's pixels, as repaints leave them
   FrameSurface surface_;
   LayeredPresenter layered_;
   bool transparent_ = false;

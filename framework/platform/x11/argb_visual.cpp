@@ -3,8 +3,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 
-#include "framework/core/errors.h"
-
 namespace gui::platform::x11 {
 namespace {
 
@@ -13,11 +11,12 @@ bool hasAlpha(Display* display, Visual* visual) {
   return format && format->type == PictTypeDirect && format->direct.alphaMask != 0;
 }
 
-}  // namespace
-
+// A server may offer several 32-bit visuals, not all with alpha, so each one
+// is asked rather than the first match taken. Without Render none has alpha.
 Visual* findArgbVisual(Display* display, int screen) {
-  // A server may offer several 32-bit visuals, not all with alpha, so each
-  // one is asked rather than the first match taken.
+  int event = 0, error = 0;
+  if (!XRenderQueryExtension(display, &event, &error))
+    return nullptr;
   XVisualInfo wanted{};
   wanted.screen = screen;
   wanted.depth = 32;
@@ -32,9 +31,15 @@ Visual* findArgbVisual(Display* display, int screen) {
   }
   if (infos)
     XFree(infos);
-  if (!found)
-    throw PlatformError("the X server offers no 32-bit visual with an alpha channel");
   return found;
+}
+
+}  // namespace
+
+WindowVisual chooseVisual(Display* display, int screen) {
+  if (Visual* argb = findArgbVisual(display, screen))
+    return {argb, 32, true};
+  return {DefaultVisual(display, screen), DefaultDepth(display, screen), false};
 }
 
 }  // namespace gui::platform::x11

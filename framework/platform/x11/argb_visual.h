@@ -1,13 +1,19 @@
-// The visual that lets a window's pixels carry alpha, which a compositing
-// manager uses to blend the window over whatever lies beneath it.
+// The visual a window is made with. A 32-bit visual whose fourth byte Render
+// takes as alpha lets a compositing manager blend the window over whatever
+// lies beneath it; a server without one still gets the window, opaque.
 #pragma once
 
 #include <X11/Xlib.h>
 
 namespace gui::platform::x11 {
 
-// A 32-bit TrueColor visual whose fourth byte Render takes as alpha. Throws
-// PlatformError when the server has none.
-Visual* findArgbVisual(Display* display, int screen);
+struct WindowVisual {
+  Visual* visual;
+  int depth;
+  bool alpha;  // false: the screen's default visual, shown opaque
+};
+
+// The ARGB visual when the server has one, else the default visual.
+WindowVisual chooseVisual(Display* display, int screen);
 
 }  // namespace gui::platform::x11

@@ -1,39 +1,39 @@
-// Puts finished frames on a window: the whole frame through the socket, the
-// small rectangles of animation ticks through shared memory where it can.
+// Puts recorded repaints on a window, each in one step: the repaint is
+// composed off screen and copied to the window with a single request, so
+// neither the compositing manager nor a screenshot ever sees half of it.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <memory>
 
-#include "framework/core/bitmap.h"
-#include "framework/platform/x11/shm_image.h"
+#include "framework/platform/x11/argb_visual.h"
+#include "framework/render/display_list.h"
 
 namespace gui::platform::x11 {
 
 class Presenter {
  public:
-  // `sharedMemory`: the server offers MIT-SHM on this machine.
-  Presenter(Display* display, ::Window window, Visual* visual, bool sharedMemory);
-  ~Presenter();
-  Presenter(const Presenter&) = delete;
-  Presenter& operator=(const Presenter&) = delete;
-
-  // Draws the `dirty` part of `frame` at the same place in the window.
-  void present(const Bitmap& frame, const PixelRect& dirty);
+  virtual ~Presenter() = default;
+  virtual void present(const render::DisplayList& list) = 0;
   // Takes the events the presenter waits for; false for any other.
-  bool onEvent(const XEvent& event) { return shared_ && shared_->onEvent(event); }
-
- private:
-  bool sharedImageFits(const PixelRect& area);
-  void putDirect(const Bitmap& frame, const PixelRect& area);
-
-  Display* display_;
-  ::Window window_;
-  Visual* visual_;
-  GC gc_;
-  bool sharedMemory_;
-  std::unique_ptr<ShmImage> shared_;
+  virtual bool onEvent(const XEvent&) { return false; }
 };
+
+// Composes on the server with Render where it can: uniform areas stay fill
+// requests, pictures are sent once and kept there. Without Render, repaints
+// are rasterised here and sent as pixels. `sharedMemory`: the server offers
+// MIT-SHM on this machine.
+std::unique_ptr<Presenter> createPresenter(Display* display, Drawable target,
+                                           const WindowVisual& visual, bool sharedMemory);
+
+// A GC for copying repaints to the window. A copy from a pixmap loses
+// nothing, so it asks for no GraphicsExpose or NoExpose events, which would
+// wake the program after every animation tick.
+GC copyGc(Display* display, Drawable target);
+
+// A bitmap's pixels as an image Xlib can send, without copying them: 32 bits
+// a pixel in the host's order, of which a 24-bit visual takes the colour.
+XImage wrapPixels(const Bitmap& bitmap, int depth);
 
 }  // namespace gui::platform::x11

@@ -23,10 +23,11 @@ bool attach(Display* display, XShmSegmentInfo& segment) {
 
 }  // namespace
 
-std::unique_ptr<ShmImage> ShmImage::create(Display* display, Visual* visual, int width,
+std::unique_ptr<ShmImage> ShmImage::create(Display* display, Visual* visual, int depth, int width,
                                            int height) {
   XShmSegmentInfo segment{};
-  XImage* image = XShmCreateImage(display, visual, 32, ZPixmap, nullptr, &segment, width, height);
+  XImage* image =
+      XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, width, height);
   if (!image)
     return nullptr;
   segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);

@@ -16,7 +16,8 @@ class ShmImage {
  public:
   // Null when the segment cannot be made or the server cannot attach it (a
   // server in another IPC namespace, exhausted limits).
-  static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int width, int height);
+  static std::unique_ptr<ShmImage> create(Display* display, Visual* visual, int depth, int width,
+                                          int height);
   ~ShmImage();
   ShmImage(const ShmImage&) = delete;
   ShmImage& operator=(const ShmImage&) = delete;

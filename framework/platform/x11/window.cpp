@@ -22,18 +22,26 @@ XContext windowContext() {
   return context;
 }
 
-::Window createWindow(Display* display, ::Window root, Visual* visual, Colormap colormap,
-                      const PixelRect& at) {
+::Window createWindow(Display* display, ::Window root, const WindowVisual& visual,
+                      Colormap colormap, const PixelRect& at) {
   XSetWindowAttributes attributes{};
   // No background: the server would fill the window with it before each
   // frame arrives, which shows as a flash.
   attributes.background_pixmap = None;
-  attributes.border_pixel = 0;  // a 32-bit window takes no border from the root's visual
+  attributes.border_pixel = 0;  // a window of another visual takes no border from the root's
   attributes.colormap = colormap;
   attributes.event_mask = kEventMask;
-  return XCreateWindow(display, root, at.x, at.y, unsigned(at.width), unsigned(at.height), 0, 32,
-                       InputOutput, visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
-                       &attributes);
+  return XCreateWindow(display, root, at.x, at.y, unsigned(at.width), unsigned(at.height), 0,
+                       visual.depth, InputOutput, visual.visual,
+                       CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+}
+
+// The default visual shares the screen's colormap; another visual needs one
+// of its own.
+Colormap colormapFor(Display* display, int screen, ::Window root, const WindowVisual& visual) {
+  if (visual.visual == DefaultVisual(display, screen))
+    return DefaultColormap(display, screen);
+  return XCreateColormap(display, root, visual.visual, AllocNone);
 }
 
 }  // namespace
@@ -44,11 +52,10 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
       display_(connection_->display()),
       listener_(listener),
       primary_(primary),
-      visual_(findArgbVisual(display_, connection_->screen())),
-      colormap_(XCreateColormap(display_, connection_->root(), visual_, AllocNone)),
+      visual_(chooseVisual(display_, connection_->screen())),
+      colormap_(colormapFor(display_, connection_->screen(), connection_->root(), visual_)),
       window_(createWindow(display_, connection_->root(), visual_, colormap_, rootBounds())),
-      presenter_(
-          std::make_unique<Presenter>(display_, window_, visual_, connection_->canShareMemory())) {
+      presenter_(createPresenter(display_, window_, visual_, connection_->canShareMemory())) {
   setIdentity(display_, window_, connection_->atoms());
   setPlacement(display_, window_, rootBounds());
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
@@ -58,7 +65,8 @@ X11Window::~X11Window() {
   presenter_.reset();
   XDeleteContext(display_, window_, windowContext());
   XDestroyWindow(display_, window_);
-  XFreeColormap(display_, colormap_);
+  if (colormap_ != DefaultColormap(display_, connection_->screen()))
+    XFreeColormap(display_, colormap_);
   XFlush(display_);
 }
 
@@ -89,20 +97,25 @@ void X11Window::setVisible(bool visible) {
 }
 
 void X11Window::setTransparent(bool transparent) {
-  // The window has had an alpha channel from the start; whether the alpha
-  // counts is up to the compositing manager, so all there is to do is to
-  // say when there is none.
+  // A window with an alpha channel has had it from the start; whether the
+  // alpha counts is up to the compositing manager, so all there is to do is
+  // to say, once, when it will not.
   static bool checked = false;
   if (!transparent || checked)
     return;
   checked = true;
-  if (!compositorRunning()) {
+  if (!visual_.alpha) {
+    std::fputs(
+        "tessaril: the X server offers no visual with an alpha channel; the overlay is "
+        "shown without transparency\n",
+        stderr);
+  } else if (!compositorRunning()) {
     std::fputs("tessaril: no compositing manager; the overlay is shown without transparency\n",
                stderr);
   }
 }
 
-void X11Window::present(const Bitmap& frame, const PixelRect& dirty) {
+void X11Window::present(const render::DisplayList& list) {
   hasFrame_ = true;
   if (!visible_)
     return;
@@ -112,7 +125,9 @@ void X11Window::present(const Bitmap& frame, const PixelRect& dirty) {
   // asks for it again.
   if (!mapped_)
     map();
-  presenter_->present(frame, dirty);
+  presenter_->present(list);
+  if (list.area == PixelRect{0, 0, list.windowWidth, list.windowHeight})
+    wholeFrameSerial_ = NextRequest(display_) - 1;
 }
 
 void X11Window::setIcon(const Bitmap& icon) {
@@ -125,13 +140,17 @@ void X11Window::dispatch(Display* display, const XEvent& event) {
     reinterpret_cast<X11Window*>(window)->handle(event);
 }
 
-// A listener call may end the window's life, so nothing follows one.
 void X11Window::handle(const XEvent& event) {
   const Atoms& atoms = connection_->atoms();
   switch (event.type) {
     case Expose:
-      listener_.onExpose(
-          {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+      // The server had lost the area before it handled our latest whole
+      // frame, which has drawn it again: the map of a window drawn at once
+      // would otherwise cost every first frame twice.
+      if (event.xexpose.serial >= wholeFrameSerial_) {
+        listener_.onExpose(
+            {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+      }
       break;
     case ButtonPress:
       if (event.xbutton.button == Button1)

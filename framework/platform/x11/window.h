@@ -1,5 +1,6 @@
-// One top-level window: an ARGB window without decorations that the window
-// manager still manages, placed relative to the primary display.
+// One top-level window: an ARGB window (or, on a server without one, a window
+// of the default visual) without decorations that the window manager still
+// manages, placed relative to the primary display.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "framework/platform/backend.h"
+#include "framework/platform/x11/argb_visual.h"
 #include "framework/platform/x11/connection.h"
 #include "framework/platform/x11/presenter.h"
 
@@ -24,7 +26,7 @@ class X11Window final : public NativeWindow {
   void setBounds(const PixelRect& bounds) override;
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
-  void present(const Bitmap& frame, const PixelRect& dirty) override;
+  void present(const render::DisplayList& list) override;
   void setIcon(const Bitmap& icon) override;
 
   // Hands an event to the window it belongs to, if that is one of ours.
@@ -46,7 +48,8 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
-  Visual* visual_;
+  unsigned long wholeFrameSerial_ = 0;  // the request that copied the latest whole frame
+  WindowVisual visual_;
   Colormap colormap_;
   ::Window window_;
   std::unique_ptr<Presenter> presenter_;

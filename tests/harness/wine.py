@@ -1,29 +1,29 @@
 """The Windows program under Wine, on a private X server.
 
 WineSession is the X11 tests' session (Xvfb with a known root colour and
-xcompmgr) with Tessaril.exe started through Wine in it. All sessions of a test
-run share one Wine prefix, named by WINEPREFIX and prepared once by
-prepare_prefix.py. Wine ties its desktop process to the X display it first
-ran on, so a session ends by waiting for the prefix's wineserver to exit: the
-next session, on a display of its own, starts afresh. Every wait is bounded
-and says what it was waiting for when it gives up.
+xcompmgr) with Tessaril.exe started through Wine in it: the command it is
+given starts with wine. All sessions of a test run share one Wine prefix,
+named by WINEPREFIX and prepared once by prepare_prefix(). Wine ties its
+desktop process to the X display it first ran on, so a session ends by
+waiting for the prefix's wineserver to exit: the next session, on a display
+of its own, starts afresh. Every wait is bounded and says what it was waiting
+for when it gives up.
 """
 
 import fcntl
 import os
 import subprocess
-import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
-import xsession  # noqa: E402  (shared with the X11 tests)
+from . import runner
+from .program import Program
+from .waiting import TimedOut, wait_for
+from .xsession import XSession
 
 WINE_TIMEOUT = 60       # a wine command, or the wineserver ending after its last program
 BOOT_TIMEOUT = 600      # the first wineboot of a fresh prefix takes a while
 STANDARD_DPI = 96
 CAPTION = "FrmLoading"  # the overlay window's title, which Wine gives its X window
-
-xsession.ARTIFACTS = os.path.join(os.getcwd(), "windows-artifacts")
+TOOLS = ("wine", "wineserver")
 
 
 def prefix():
@@ -46,7 +46,7 @@ def run_wine_tool(what, command, env, timeout=WINE_TIMEOUT):
         result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
-        raise xsession.TimedOut(f"{what} did not finish within {timeout} s") from None
+        raise TimedOut(f"{what} did not finish within {timeout} s") from None
     if result.returncode != 0:
         raise AssertionError(f"{what} failed ({result.returncode}): {result.stderr.strip()}")
 
@@ -56,7 +56,7 @@ def wait_for_wineserver_exit(env):
     with them; stops them all if that does not happen in time."""
     try:
         run_wine_tool("waiting for the wineserver to exit", ["wineserver", "-w"], env)
-    except xsession.TimedOut:
+    except TimedOut:
         subprocess.run(["wineserver", "-k"], env=env, timeout=WINE_TIMEOUT)
         raise
 
@@ -76,21 +76,17 @@ def prepare_prefix():
         open(ready, "w").close()
 
 
-class WineProgram(xsession.Program):
-    """Tessaril.exe (xsession.PROGRAM) under Wine, with Wine's DPI set to
-    the session's."""
+class WineProgram(Program):
+    """Tessaril.exe under Wine, with Wine's DPI set to the session's."""
 
-    def __init__(self, session, args, env):
+    def __init__(self, command, args, env, session):
         dpi = session.dpi or STANDARD_DPI
         # Wine 8 takes the system DPI from here when a program starts; the
         # Windows display settings keep it in the same value.
         run_wine_tool("setting LogPixels",
                       ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], env)
-        self.session = session
-        self.stderr = tempfile.TemporaryFile()
-        self.process = xsession.start(["wine", xsession.PROGRAM, *args], env=env,
-                                      stderr=self.stderr)
+        super().__init__(command, args, env, session)
 
     def window(self):
         """Waits for the overlay's window to be mapped and returns its id."""
@@ -102,21 +98,22 @@ class WineProgram(xsession.Program):
                                      check=False).split()
             viewable = [w for w in found if self.session.viewable(w)]
             return viewable[0] if viewable else None
-        return xsession.wait_for("the overlay window to be mapped", find, WINE_TIMEOUT)
+        return wait_for("the overlay window to be mapped", find, WINE_TIMEOUT)
 
 
-class WineSession(xsession.XSession):
+class WineSession(XSession):
+    ARTIFACTS = "windows-artifacts"
+    program_class = WineProgram
+
     @property
     def env(self):
         return wine_env(super().env)
 
-    def start_program(self, *args, env=None):
+    def start_program(self, command, *args, env=None):
         # A wineserver still up from an earlier run would keep its desktop on
         # another display.
         wait_for_wineserver_exit(wine_env())
-        program = WineProgram(self, args, env or self.env)
-        self.programs.append(program)
-        return program
+        return super().start_program(command, *args, env=env)
 
     def close(self):
         super().close()
@@ -125,5 +122,6 @@ class WineSession(xsession.XSession):
 
 
 def main():
-    xsession.require_tools("wine", "wineserver")
-    xsession.main("PATH-TO-Tessaril.exe")
+    """Runs the calling script's tests on the Tessaril.exe named first on the
+    command line, under Wine."""
+    runner.main("PATH-TO-Tessaril.exe", prefix=("wine",), tools=TOOLS)

@@ -1,0 +1,34 @@
+#include "framework/core/input_queue.h"
+
+#include <utility>
+
+namespace gui {
+
+void InputQueue::deliver() {
+  std::swap(pending_, delivering_);
+  for (const Input& input : delivering_) handOn(input);
+  delivering_.clear();
+}
+
+void InputQueue::handOn(const Input& input) {
+  switch (input.kind) {
+    case Kind::MouseMove:
+      return target_.onMouseMove(input.x, input.y);
+    case Kind::MouseDown:
+      return target_.onMouseDown(input.x, input.y);
+    case Kind::MouseUp:
+      return target_.onMouseUp(input.x, input.y);
+    case Kind::MouseLeave:
+      return target_.onMouseLeave();
+    case Kind::Key:
+      return target_.onKeyDown(input.key);
+    case Kind::CloseRequest:
+      return target_.onCloseRequest();
+    case Kind::Expose:
+      return target_.onExpose(input.area);
+    case Kind::Call:
+      return input.call();
+  }
+}
+
+}  // namespace gui

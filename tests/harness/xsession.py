@@ -1,0 +1,173 @@
+"""A private X server for the end-to-end tests of the overlay.
+
+XSession starts Xvfb on a display number of its own, gives the root window a
+known colour, runs a compositing manager (and a window manager if asked),
+starts the program under test and takes screenshots. Everything it started is
+stopped when the session ends, whether the test passed or not. Every wait is
+bounded and says what it was waiting for when it gives up.
+"""
+
+import os
+import re
+import select
+import signal
+import subprocess
+import time
+
+from . import screenshot
+from .program import Program, start
+from .waiting import EXIT_TIMEOUT, STARTUP_TIMEOUT, TimedOut, require_tools, wait_for
+from .xlib import compositor_running, paint_root
+
+ROOT_COLOUR = (0x40, 0x80, 0xC0)
+
+
+class XSession:
+    """One Xvfb with a compositor, optionally a window manager and monitors.
+    Screenshots worth a look are kept in `artifacts` (by default a folder
+    named ARTIFACTS in the working directory)."""
+
+    ARTIFACTS = "x11-artifacts"
+    program_class = Program
+
+    def __init__(self, width=1920, height=1080, dpi=None, monitors=(), compositor=True,
+                 window_manager=False, artifacts=None, depth=24, server_options=()):
+        require_tools("Xvfb", "xcompmgr", "xdotool", "xwininfo", "xrdb", "import", "convert")
+        self.size = (width, height)
+        self.dpi = dpi
+        self.monitors = monitors
+        self.compositor = compositor
+        self.window_manager = window_manager
+        self.depth = depth
+        self.server_options = list(server_options)  # more of Xvfb's options
+        self.artifacts = artifacts or os.path.join(os.getcwd(), self.ARTIFACTS)
+        self.processes = []
+        self.programs = []
+        self.server = None
+        self.compositor_process = None
+        self.name = None
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    @property
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.name)
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def _start(self):
+        # -displayfd: the server picks a free display number and tells it
+        # once it accepts connections. -noreset: the server would otherwise
+        # forget the resources and monitors set below whenever its last client
+        # leaves.
+        read_end, write_end = os.pipe()
+        width, height = self.size
+        self.server = start(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             *self.server_options, "-screen", "0", f"{width}x{height}x{self.depth}"],
+            pass_fds=(write_end,))
+        os.close(write_end)
+        self.processes.append(self.server)
+        self.name = ":" + self._read_display_number(read_end)
+        if self.dpi is not None:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(),
+                           env=self.env, check=True)
+        for monitor in self.monitors:
+            self.run("xrandr", "--setmonitor", *monitor)
+        paint_root(self.name, ROOT_COLOUR)
+        if self.window_manager:
+            self._start_window_manager()
+        if self.compositor:
+            self.compositor_process = self.spawn("xcompmgr")
+            wait_for("xcompmgr to take the compositor selection",
+                     lambda: compositor_running(self.name))
+
+    def _read_display_number(self, fd):
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        text = b""
+        with os.fdopen(fd, "rb", buffering=0) as pipe:
+            while not text.endswith(b"\n"):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not select.select([pipe], [], [], remaining)[0]:
+                    raise TimedOut(f"Xvfb gave no display number within {STARTUP_TIMEOUT} s")
+                chunk = pipe.read(16)
+                if not chunk:
+                    raise TimedOut("Xvfb ended without giving a display number")
+                text += chunk
+        return text.decode().strip()
+
+    def _start_window_manager(self):
+        require_tools("openbox", "xprop")
+        self.spawn("openbox", "--sm-disable")
+        wait_for("openbox to manage the screen", lambda: "window id" in self.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
+
+    def spawn(self, *command):
+        process = start(command, env=self.env)
+        self.processes.append(process)
+        return process
+
+    def run(self, *command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
+                                timeout=EXIT_TIMEOUT)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def start_program(self, command, *args, env=None):
+        """Starts `command` (the program under test, with any prefix) with
+        `args` in this session; it is stopped when the session ends."""
+        program = self.program_class(command, args, env or self.env, session=self)
+        self.programs.append(program)
+        return program
+
+    def viewable(self, window):
+        return "IsViewable" in self.run("xwininfo", "-id", window, check=False)
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the root, from xwininfo."""
+        info = self.run("xwininfo", "-id", window)
+        field = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def screenshot(self, keep_as=None):
+        shot = screenshot.take(self.env, EXIT_TIMEOUT)
+        if keep_as:
+            os.makedirs(self.artifacts, exist_ok=True)
+            shot.save_png(os.path.join(self.artifacts, keep_as))
+        return shot
+
+    def click(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def kill_server(self):
+        """Ends the X server abruptly, as a crash would, and removes what it
+        leaves behind."""
+        self.server.send_signal(signal.SIGKILL)
+        self.server.wait()
+        number = self.name[1:]
+        for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
+            if os.path.exists(path):
+                os.remove(path)
+
+    def close(self):
+        for program in self.programs:
+            program.stop()
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()

@@ -1,0 +1,130 @@
+// The X11 presenters against the software canvas: the overlay's own repaints,
+// carried out on a real X server (composed with Render, or rasterised here
+// where the server has no Render), read back and compared with what the
+// headless backend rasterises from the same repaints.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "framework/core/application.h"
+#include "tests/support/headless_fixture.h"
+#include "ui/ULoading.h"
+// Last: Xlib's macros (None among them) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "framework/platform/x11/argb_visual.h"
+#include "framework/platform/x11/image_presenter.h"
+#include "framework/platform/x11/render_presenter.h"
+
+using namespace gui;
+using platform::x11::WindowVisual;
+
+namespace {
+
+struct DisplayDeleter {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+// The largest difference in any channel between the two pictures.
+int largestDifference(XImage* image, const Bitmap& expected, PixelRect* where) {
+  int largest = 0;
+  for (int y = 0; y < expected.height(); ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
+    for (int x = 0; x < expected.width(); ++x) {
+      const uint32_t a = row[x], b = expected.pixel(x, y);
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int d = std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+        if (d > largest) {
+          largest = d;
+          *where = {x, y, 1, 1};
+        }
+      }
+    }
+  }
+  return largest;
+}
+
+enum class Kind { Render, Image };
+
+struct Case {
+  Kind presenter;
+  int width, height;
+  double scale;
+  float opacity;  // the logo's
+};
+
+class X11Presenter : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    display_.reset(XOpenDisplay(nullptr));
+    if (!display_)
+      GTEST_SKIP() << "no X display";
+    visual_ = platform::x11::chooseVisual(display_.get(), DefaultScreen(display_.get()));
+    ASSERT_TRUE(visual_.alpha) << "the test server offers no ARGB visual";
+  }
+
+  std::unique_ptr<platform::x11::Presenter> makePresenter(Kind kind, Drawable target) {
+    Display* d = display_.get();
+    if (kind == Kind::Image)
+      return std::make_unique<platform::x11::ImagePresenter>(d, target, visual_, false);
+    return std::make_unique<platform::x11::RenderPresenter>(
+        d, target, visual_, XRenderFindVisualFormat(d, visual_.visual));
+  }
+
+  std::unique_ptr<Display, DisplayDeleter> display_;
+  WindowVisual visual_{};
+};
+
+// Every repaint of the overlay, from the first whole frame to a tick at the
+// case's opacity, goes to both sides; the pictures must agree to within one
+// step of rounding in every channel, alpha included.
+TEST_P(X11Presenter, DrawsTheOverlayAsTheCanvasDoes) {
+  const Case& c = GetParam();
+  testing_support::HeadlessFixture fx(c.width, c.height, c.scale);
+  Display* d = display_.get();
+  std::unique_ptr<platform::x11::Presenter> presenter;
+  Pixmap target = None;
+  fx.backend().onWindowCreated = [&](platform::HeadlessWindow& window) {
+    window.onPresent = [&](const render::DisplayList& list) {
+      if (!presenter) {
+        target = XCreatePixmap(d, DefaultRootWindow(d), unsigned(list.windowWidth),
+                               unsigned(list.windowHeight), 32);
+        presenter = makePresenter(c.presenter, target);
+      }
+      presenter->present(list);
+    };
+  };
+  TFrmLoading form(nullptr);
+  FrmLoading = &form;
+  form.Show();
+  form.PaintDirty();
+  form.imglogosolucao->SetOpacity(c.opacity);
+  form.PaintDirty();
+  FrmLoading = nullptr;
+
+  const Bitmap& expected = fx.backend().window()->screen();
+  XImage* image = XGetImage(d, target, 0, 0, unsigned(expected.width()),
+                            unsigned(expected.height()), AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->bits_per_pixel, 32);
+  PixelRect where;
+  EXPECT_LE(largestDifference(image, expected, &where), 1)
+      << "at (" << where.x << ", " << where.y << ")";
+  XDestroyImage(image);
+  presenter.reset();
+  XFreePixmap(d, target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opacities, X11Presenter,
+                         testing::Values(Case{Kind::Render, 1920, 1080, 1.0, 0.0f},
+                                         Case{Kind::Render, 1920, 1080, 1.0, 0.25f},
+                                         Case{Kind::Render, 1920, 1080, 1.0, 0.5f},
+                                         Case{Kind::Render, 1920, 1080, 1.0, 0.75f},
+                                         Case{Kind::Render, 1920, 1080, 1.0, 1.0f},
+                                         Case{Kind::Render, 2560, 1440, 1.5, 0.6f},
+                                         Case{Kind::Image, 1920, 1080, 1.0, 0.5f}));
+
+}  // namespace
