@@ -1,31 +1,13 @@
 #include "framework/platform/atspi/accessibility_bus.h"
 
-#include <X11/Xatom.h>
 #include <dbus/dbus.h>
 
-#include <cstdlib>
-#include <cstring>
+#include "framework/platform/atspi/module.h"
 
 namespace gui::platform::atspi {
 namespace {
 
 constexpr int kCallTimeoutMs = 500;
-
-bool rootAdvertisesBus(Display* display) {
-  // Only if the atom exists: interning it would create it on the server.
-  const Atom property = XInternAtom(display, "AT_SPI_BUS", True);
-  if (property == None)
-    return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 0, False,
-                                        AnyPropertyType, &type, &format, &count, &after, &data);
-  if (data)
-    XFree(data);
-  return status == Success && type != None;
-}
 
 // org.a11y.Status.<property> of the running bus launcher; false when there
 // is none (the call does not start one).
@@ -55,9 +37,11 @@ bool statusSays(DBusConnection* bus, const char* property) {
   return value;
 }
 
+}  // namespace
+
 bool sessionBusSaysEnabled() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!address || !*address || std::strncmp(address, "autolaunch:", 11) == 0)
+  const char* address = sessionBusAddress();
+  if (!address)
     return false;
   DBusConnection* bus = dbus_connection_open_private(address, nullptr);
   if (!bus)
@@ -68,12 +52,6 @@ bool sessionBusSaysEnabled() {
   dbus_connection_close(bus);
   dbus_connection_unref(bus);
   return enabled;
-}
-
-}  // namespace
-
-bool accessibilityEnabled(Display* display) {
-  return rootAdvertisesBus(display) || sessionBusSaysEnabled();
 }
 
 }  // namespace gui::platform::atspi

@@ -1,14 +1,12 @@
-// Whether accessibility is on for this session: the accessibility bus is
-// advertised on the root window (AT_SPI_BUS), or the session bus has the
-// bus launcher (org.a11y.Bus) saying through org.a11y.Status that assistive
-// technology is enabled or a screen reader runs. Starts nothing: without a
-// session bus, or with one whose address would autolaunch, the answer is no.
+// Whether the session bus says accessibility is on: the bus launcher
+// (org.a11y.Bus) runs and its org.a11y.Status says assistive technology is
+// enabled or a screen reader runs. Starts nothing: without a session bus, or
+// with one whose address would autolaunch, the answer is no, and asking does
+// not have D-Bus start the launcher.
 #pragma once
-
-#include <X11/Xlib.h>
 
 namespace gui::platform::atspi {
 
-bool accessibilityEnabled(Display* display);
+bool sessionBusSaysEnabled();
 
 }  // namespace gui::platform::atspi

@@ -12,22 +12,21 @@
 #include "framework/accessibility/node.h"
 #include "framework/platform/atspi/atk_object.h"
 #include "framework/platform/atspi/glib_poll.h"
+#include "framework/platform/atspi/module.h"
 
 namespace gui::platform::atspi {
 
-class Bridge final : public accessibility::Events, private ObjectHost {
+class Bridge final : public Service, public accessibility::Events, private ObjectHost {
  public:
   // Throws PlatformError when atk-bridge cannot reach the accessibility bus.
   explicit Bridge(accessibility::Tree& tree);
-  ~Bridge();
+  ~Bridge() override;
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
   void focusChanged(accessibility::Node& node, bool focused) override;
 
-  // Waits as poll() would for `fd` to be readable, serving the bus
-  // meanwhile; an exception the core raised while serving it comes out here.
-  bool wait(int fd, int timeoutMs);
+  bool wait(int fd, int timeoutMs) override;
 
  private:
   AtkObject* objectOf(accessibility::Node* node) override;

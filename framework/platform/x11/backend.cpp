@@ -10,9 +10,8 @@
 #include <memory>
 
 #include "framework/core/errors.h"
-#include "framework/platform/atspi/accessibility_bus.h"
-#include "framework/platform/atspi/bridge.h"
 #include "framework/platform/backend.h"
+#include "framework/platform/x11/accessibility.h"
 #include "framework/platform/x11/connection.h"
 #include "framework/platform/x11/screen_metrics.h"
 #include "framework/platform/x11/window.h"
@@ -94,10 +93,8 @@ class X11Backend final : public Backend {
   // frame, and only if accessibility is on: otherwise nothing of it loads.
   void startAccessibility() {
     accessibilityChecked_ = true;
-    if (!atspi::accessibilityEnabled(connection_->display()))
-      return;
     try {
-      accessible_ = std::make_unique<atspi::Bridge>(*tree_);
+      accessible_ = x11::startAccessibility(connection_->display(), *tree_);
     } catch (const PlatformError& error) {
       reportError(error.what());
     }
@@ -107,7 +104,7 @@ class X11Backend final : public Backend {
   accessibility::Tree* tree_ = nullptr;
   bool shown_ = false;
   bool accessibilityChecked_ = false;
-  std::unique_ptr<atspi::Bridge> accessible_;  // goes before the connection
+  std::unique_ptr<atspi::Service> accessible_;  // goes before the connection
 };
 
 }  // namespace
