@@ -40,7 +40,17 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# fontconfig's cache can come out of an interrupted or concurrent install
+# listing a font folder as empty; the tests' fonts must be found.
+check_font_cache() {
+  fc-match -f '%{family}' 'DejaVu Sans' 2>/dev/null | grep -q 'DejaVu Sans' ||
+    "${as_root[@]}" fc-cache -f >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  check_font_cache
+  exit 0
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 if [ "$what" != linux ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -50,3 +60,4 @@ fi
 "${as_root[@]}" apt-get update -q
 # Recommended packages too: Wine needs some of them (its fonts among them).
 "${as_root[@]}" apt-get install -y -q "${missing[@]}"
+check_font_cache
