@@ -3,6 +3,9 @@
 #include "framework/core/framework.h"
 #include "framework/platform/backend.h"
 
+// What the program calls itself in its messages and to the window system.
+const gui::platform::ProgramIdentity kIdentity{"tessaril", "Tessaril"};
+
 int main() {
-  return gui::RunProgram(gui::platform::createNativeBackend, Tessaril);
+  return gui::RunProgram(kIdentity, gui::platform::createNativeBackend, Tessaril);
 }

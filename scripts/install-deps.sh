@@ -27,6 +27,7 @@ linux_packages=(
 )
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools googletest python3-pefile
+  libz-mingw-w64-dev
   wine wine32 xvfb xcompmgr x11-xserver-utils x11-utils xdotool openbox wmctrl imagemagick python3
 )
 
@@ -42,7 +43,17 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# fontconfig's cache can come out of an interrupted or concurrent install
+# listing a font folder as empty; the tests' fonts must be found.
+check_font_cache() {
+  fc-match -f '%{family}' 'DejaVu Sans' 2>/dev/null | grep -q 'DejaVu Sans' ||
+    "${as_root[@]}" fc-cache -f >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  check_font_cache
+  exit 0
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 if [ "$what" != linux ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -52,3 +63,4 @@ fi
 "${as_root[@]}" apt-get update -q
 # Recommended packages too: Wine needs some of them (its fonts among them).
 "${as_root[@]}" apt-get install -y -q "${missing[@]}"
+check_font_cache

@@ -83,6 +83,29 @@ void rejectUnknownFields(const Value& record, std::initializer_list<std::string_
   }
 }
 
+// A control anchored to neither of two opposite edges would keep its place
+// relative to the middle; the layout only keeps distances to edges, so such a
+// set is refused rather than taken as anchored to the left or top.
+TAnchors toAnchors(const Value& v) {
+  const TAnchors anchors = v.AsSet(kAnchors);
+  using enum TAnchorKind;
+  if (!anchors.Contains(akLeft) && !anchors.Contains(akRight))
+    throw ValueError(v.pos, "anchored to neither akLeft nor akRight: not supported");
+  if (!anchors.Contains(akTop) && !anchors.Contains(akBottom))
+    throw ValueError(v.pos, "anchored to neither akTop nor akBottom: not supported");
+  return anchors;
+}
+
+// A help button asks the platform for context help, which no window of this
+// framework offers: refused rather than dropped.
+TBorderIcons toBorderIcons(const Value& v) {
+  for (const Value& item : v.AsList()) {
+    if (item.AsEnum(kBorderIcons) == TBorderIcon::biHelp)
+      throw ValueError(item.pos, "biHelp is not supported: there is no context help to show");
+  }
+  return v.AsSet(kBorderIcons);
+}
+
 TFontStyleExt toStyleExt(const Value& v) {
   rejectUnknownFields(v, {"Weight", "Slant", "Stretch"});
   v.Field("Stretch").AsEnum(kStretches);
@@ -123,7 +146,7 @@ void registerControls(ClassRegistry& r, const ClassInfo& fmxObject) {
                       c.SetSize({c.Width(), toLength(v)});
                     })
           .Property("Align", [](TControl& c, const Value& v) { c.SetAlign(v.AsEnum(kAligns)); })
-          .Property("Anchors", [](TControl& c, const Value& v) { c.SetAnchors(v.AsSet(kAnchors)); })
+          .Property("Anchors", [](TControl& c, const Value& v) { c.SetAnchors(toAnchors(v)); })
           .FloatProperty(
               "Opacity", [](const TControl& c) { return c.Opacity(); },
               [](TControl& c, float v) { c.SetOpacity(v); })
@@ -246,8 +269,7 @@ void registerForms(ClassRegistry& r, const ClassInfo& fmxObject) {
                     [](F& f, const Value& v) { f.SetClientHeight(v.AsIntIn(0, kMaxWindowSide)); })
           .Property("BorderStyle",
                     [](F& f, const Value& v) { f.SetBorderStyle(v.AsEnum(kBorderStyles)); })
-          .Property("BorderIcons",
-                    [](F& f, const Value& v) { f.SetBorderIcons(v.AsSet(kBorderIcons)); })
+          .Property("BorderIcons", [](F& f, const Value& v) { f.SetBorderIcons(toBorderIcons(v)); })
           .Property("Caption", [](F& f, const Value& v) { f.SetCaption(v.AsString()); })
           .Property("Transparency", [](F& f, const Value& v) { f.SetTransparency(v.AsBool()); })
           .Property("Fill.Kind",

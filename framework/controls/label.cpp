@@ -23,6 +23,11 @@ TTextSettings TLabel::ResolvedSettings() const {
     s.Font.StyleExt = style.Font.StyleExt;
   if (styled_.Contains(TStyledSetting::FontColor))
     s.FontColor = style.FontColor;
+  if (styled_.Contains(TStyledSetting::Other)) {
+    s.HorzAlign = style.HorzAlign;
+    s.VertAlign = style.VertAlign;
+    s.WordWrap = style.WordWrap;
+  }
   return s;
 }
 

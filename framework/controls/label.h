@@ -44,7 +44,8 @@ class TLabel : public TControl {
   TStyledSettings StyledSettings() const { return styled_; }
   void SetStyledSettings(TStyledSettings styled) { styled_ = styled; }
 
-  // The settings in effect once the style has filled in its part.
+  // The settings in effect once the style has filled in its part: each
+  // styled setting replaces the label's own (Other: alignment and wrapping).
   TTextSettings ResolvedSettings() const;
 
  protected:

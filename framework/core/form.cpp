@@ -1,5 +1,7 @@
 #include "framework/core/form.h"
 
+#include <cmath>
+
 #include "framework/core/application.h"
 #include "framework/core/control.h"
 #include "framework/core/errors.h"
@@ -15,6 +17,21 @@ namespace {
 // Four times an 8K display's pixels: 512 MB for a backend that keeps the
 // window's pixels in memory.
 constexpr int64_t kMaxFramePixels = int64_t(7680) * 4320 * 4;
+
+// Tool windows have a close button only; a window without a system menu has
+// no buttons at all.
+platform::Decoration decorationOf(TFmxFormBorderStyle style, TBorderIcons icons) {
+  using enum TFmxFormBorderStyle;
+  if (style == None)
+    return {};
+  const bool tool = style == ToolWindow || style == SizeToolWin;
+  const bool menu = icons.Contains(TBorderIcon::biSystemMenu);
+  return {.framed = true,
+          .resizable = style == Sizeable || style == SizeToolWin,
+          .systemMenu = menu,
+          .minimize = menu && !tool && icons.Contains(TBorderIcon::biMinimize),
+          .maximize = menu && !tool && icons.Contains(TBorderIcon::biMaximize)};
+}
 
 }  // namespace
 
@@ -39,11 +56,30 @@ void TCommonCustomForm::SetBounds(int left, int top, int width, int height) {
   const TSizeF previous{float(width_), float(height_)};
   left_ = left, top_ = top, width_ = width, height_ = height;
   ApplyBoundsToWindow();
+  Relayout(previous);
+}
+
+void TCommonCustomForm::Relayout(const TSizeF& previous) {
   const TSizeF size{float(width_), float(height_)};
   if (size == previous)
     return;
   AlignChildren(Children(), size, previous);
   InvalidateRect({0, 0, size.Width, size.Height});
+}
+
+void TCommonCustomForm::SetBorderStyle(TFmxFormBorderStyle style) {
+  borderStyle_ = style;
+  ApplyDecorationToWindow();
+}
+
+void TCommonCustomForm::SetBorderIcons(TBorderIcons icons) {
+  borderIcons_ = icons;
+  ApplyDecorationToWindow();
+}
+
+void TCommonCustomForm::ApplyDecorationToWindow() {
+  if (window_)
+    window_->setDecoration(decorationOf(borderStyle_, borderIcons_));
 }
 
 void TCommonCustomForm::Realign() {
@@ -72,6 +108,7 @@ void TCommonCustomForm::Show() {
     scale_ = backend.screen().scale;
     window_ = backend.createWindow(input_);
     window_->setCaption(caption_);
+    ApplyDecorationToWindow();
     window_->setBounds(DeviceBounds());
     window_->setTransparent(transparency_);
     SetWindowIcon();
@@ -224,6 +261,15 @@ void TCommonCustomForm::onKeyDown(const KeyStroke& press) {
 
 void TCommonCustomForm::onCloseRequest() {
   Close();
+}
+
+// Whole logical units, as the bounds are kept; the frame then covers the
+// pixels the window has.
+void TCommonCustomForm::onResize(int width, int height) {
+  const TSizeF previous{float(width_), float(height_)};
+  width_ = int(std::ceil(width / scale_));
+  height_ = int(std::ceil(height / scale_));
+  Relayout(previous);
 }
 
 void TCommonCustomForm::onExpose(const PixelRect& area) {

@@ -33,7 +33,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void SetTop(int top) { SetBounds(left_, top, width_, height_); }
   void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
   void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
-  // Borderless windows have no frame, so the client area is the window.
+  // The bounds' size is the client area's, the part the form draws; a
+  // framed window's frame comes around it.
   int ClientWidth() const { return width_; }
   int ClientHeight() const { return height_; }
   void SetClientWidth(int width) { SetWidth(width); }
@@ -44,9 +45,9 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void SetTransparency(bool transparent);
   TBrush& Fill() { return fill_; }
   TFmxFormBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TFmxFormBorderStyle style) { borderStyle_ = style; }
+  void SetBorderStyle(TFmxFormBorderStyle style);
   TBorderIcons BorderIcons() const { return borderIcons_; }
-  void SetBorderIcons(TBorderIcons icons) { borderIcons_ = icons; }
+  void SetBorderIcons(TBorderIcons icons);
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
 
@@ -94,6 +95,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void onMouseLeave() override;
   void onKeyDown(const KeyStroke& press) override;
   void onCloseRequest() override;
+  void onResize(int width, int height) override;
   void onExpose(const PixelRect& area) override;
 
   TPointF ToLogical(double x, double y) const;
@@ -102,6 +104,10 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void Render(const PixelRect& area);
   void SetWindowIcon();
   void ApplyBoundsToWindow();
+  void ApplyDecorationToWindow();
+  // Lays the controls out for the size the bounds have now and marks the
+  // window for repainting, unless the size is still `previous`.
+  void Relayout(const TSizeF& previous);
 
   int left_ = 0, top_ = 0, width_ = 640, height_ = 480;
   bool transparency_ = false;

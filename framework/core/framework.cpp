@@ -4,11 +4,11 @@
 
 namespace gui {
 
-Framework::Framework(platform::Backend& backend)
+Framework::Framework(platform::Backend& backend, std::string title)
     : backend_(backend),
       screen_(std::make_unique<TScreen>(backend)),
       application_(std::make_unique<TApplication>(backend)),
-      accessible_(std::make_unique<accessibility::ControlTree>("Tessaril")) {
+      accessible_(std::make_unique<accessibility::ControlTree>(std::move(title))) {
   Screen = screen_.get();
   Application = application_.get();
   backend_.setAccessibleTree(accessible_.get());
@@ -23,16 +23,17 @@ Framework::~Framework() {
   Screen = nullptr;
 }
 
-int RunProgram(BackendFactory createBackend, void (*entry)()) {
+int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createBackend,
+               void (*entry)()) {
   std::unique_ptr<platform::Backend> backend;
   try {
-    backend = createBackend();
+    backend = createBackend(identity);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tessaril: %s\n", error.what());
+    std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), error.what());
     return 1;
   }
   try {
-    Framework framework(*backend);
+    Framework framework(*backend, identity.title);
     entry();
     return 0;
   } catch (const std::exception& error) {

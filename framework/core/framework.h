@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/accessibility/control_tree.h"
 #include "framework/core/application.h"
@@ -14,7 +15,8 @@ namespace gui {
 
 class Framework {
  public:
-  explicit Framework(platform::Backend& backend);
+  // `title`: the program's name as people read it, which screen readers say.
+  explicit Framework(platform::Backend& backend, std::string title = {});
   ~Framework();
   Framework(const Framework&) = delete;
   Framework& operator=(const Framework&) = delete;
@@ -28,11 +30,13 @@ class Framework {
   std::unique_ptr<accessibility::ControlTree> accessible_;
 };
 
-using BackendFactory = std::unique_ptr<platform::Backend> (*)();
+using BackendFactory = std::unique_ptr<platform::Backend> (*)(const platform::ProgramIdentity&);
 
-// Brings the framework up on the backend `createBackend` makes, runs `entry`
-// and brings it down. Returns the process exit code: 0 once the entry
-// returns, 1 after reporting a failure that ended it.
-int RunProgram(BackendFactory createBackend, void (*entry)());
+// Brings the framework up on the backend `createBackend` makes for the
+// program `identity` names, runs `entry` and brings it down. Returns the
+// process exit code: 0 once the entry returns, 1 after reporting a failure
+// that ended it.
+int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createBackend,
+               void (*entry)());
 
 }  // namespace gui

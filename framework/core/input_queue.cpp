@@ -24,6 +24,8 @@ void InputQueue::handOn(const Input& input) {
       return target_.onKeyDown(input.key);
     case Kind::CloseRequest:
       return target_.onCloseRequest();
+    case Kind::Resize:
+      return target_.onResize(input.area.width, input.area.height);
     case Kind::Expose:
       return target_.onExpose(input.area);
     case Kind::Call:

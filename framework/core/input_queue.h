@@ -23,6 +23,9 @@ class InputQueue final : public platform::WindowListener {
   void onMouseLeave() override { push({Kind::MouseLeave}); }
   void onKeyDown(const KeyStroke& key) override { push({Kind::Key, 0, 0, {}, key}); }
   void onCloseRequest() override { push({Kind::CloseRequest}); }
+  void onResize(int width, int height) override {
+    push({Kind::Resize, 0, 0, {0, 0, width, height}});
+  }
   void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
 
   // Work asked for on the user's behalf from inside the wait (an assistive
@@ -34,11 +37,21 @@ class InputQueue final : public platform::WindowListener {
   bool empty() const { return pending_.empty(); }
 
  private:
-  enum class Kind { MouseMove, MouseDown, MouseUp, MouseLeave, Key, CloseRequest, Expose, Call };
+  enum class Kind {
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseLeave,
+    Key,
+    CloseRequest,
+    Resize,
+    Expose,
+    Call
+  };
   struct Input {
     Kind kind;
     double x = 0, y = 0;
-    PixelRect area;
+    PixelRect area;  // Expose: the area; Resize: the new size
     KeyStroke key;
     std::function<void()> call;
   };

@@ -11,6 +11,7 @@
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
 #include "framework/core/keys.h"
+#include "framework/platform/identity.h"
 #include "framework/render/display_list.h"
 
 namespace gui::accessibility {
@@ -23,6 +24,17 @@ namespace gui::platform {
 struct ScreenMetrics {
   PixelRect primary;   // origin and size of the primary display
   double scale = 1.0;  // physical pixels per logical unit
+};
+
+// How the platform frames a window: not at all, or with the window
+// manager's title bar and border and the title bar buttons asked for.
+struct Decoration {
+  bool framed = false;
+  bool resizable = false;  // the border can be dragged
+  bool systemMenu = false;
+  bool minimize = false;
+  bool maximize = false;
+  bool operator==(const Decoration&) const = default;
 };
 
 // What a window tells the core. Positions are physical pixels relative to the
@@ -38,6 +50,9 @@ class WindowListener {
   // A key went down while the window had the keyboard focus (repeats too).
   virtual void onKeyDown(const KeyStroke& press) = 0;
   virtual void onCloseRequest() = 0;  // the user asked the platform to close it
+  // The user or the window manager gave a framed window another client size
+  // (physical pixels) than the core asked for.
+  virtual void onResize(int width, int height) = 0;
   // The platform lost the window's contents in this area; the core paints
   // it again.
   virtual void onExpose(const PixelRect& area) = 0;
@@ -51,9 +66,14 @@ class NativeWindow {
   virtual ~NativeWindow() = default;
 
   virtual void setCaption(const std::string& utf8) = 0;
-  // Position relative to the primary display's top-left corner, size of the
-  // whole window; physical pixels. Takes effect at once.
+  // Position of the window's top-left corner (its frame's, when framed)
+  // relative to the primary display's top-left corner, and size of its
+  // client area, the part the frames fill; physical pixels. Takes effect at
+  // once.
   virtual void setBounds(const PixelRect& bounds) = 0;
+  // A window starts unframed. Takes effect at once, the client area keeping
+  // its size.
+  virtual void setDecoration(const Decoration& decoration) = 0;
   virtual void setVisible(bool visible) = 0;
   // Off: the frame is shown as opaque. On: the frame's alpha makes the window
   // see-through where it is not 255.
@@ -86,8 +106,9 @@ class Backend {
   virtual void setAccessibleTree(accessibility::Tree*) {}
 };
 
-// The backend of the platform the program was built for (X11 or Win32).
-// Throws PlatformError when the platform cannot be reached.
-std::unique_ptr<Backend> createNativeBackend();
+// The backend of the platform the program was built for (X11 or Win32),
+// for the program `identity` names. Throws PlatformError when the platform
+// cannot be reached.
+std::unique_ptr<Backend> createNativeBackend(const ProgramIdentity& identity);
 
 }  // namespace gui::platform

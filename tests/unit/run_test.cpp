@@ -16,6 +16,7 @@ namespace {
 // RunProgram takes a plain function, so the test's backend is reached
 // through this while one test runs.
 platform::HeadlessBackend* g_backend = nullptr;
+const platform::ProgramIdentity kIdentity{"sample", "Sample"};
 
 struct BorrowedBackend : platform::Backend {
   platform::ScreenMetrics screen() override { return g_backend->screen(); }
@@ -27,16 +28,16 @@ struct BorrowedBackend : platform::Backend {
   void reportError(const std::string& message) override { g_backend->reportError(message); }
 };
 
+std::unique_ptr<platform::Backend> borrowBackend(const platform::ProgramIdentity&) {
+  return std::make_unique<BorrowedBackend>();
+}
+
 class Program : public testing::Test {
  protected:
   Program() : backend(1920, 1080, 1.0) { g_backend = &backend; }
   ~Program() override { g_backend = nullptr; }
 
-  int run() {
-    return RunProgram(
-        []() -> std::unique_ptr<platform::Backend> { return std::make_unique<BorrowedBackend>(); },
-        Tessaril);
-  }
+  int run() { return RunProgram(kIdentity, borrowBackend, Tessaril); }
   // Schedules a step `dt` seconds after the previous one.
   void then(double dt, std::function<void()> step) {
     when += dt;
@@ -154,25 +155,41 @@ class TBrokenForm : public TForm {
 TBrokenForm* BrokenForm = nullptr;
 
 TEST_F(Program, ABrokenCompositionIsReportedAndNothingIsShown) {
-  const int code = RunProgram(
-      []() -> std::unique_ptr<platform::Backend> { return std::make_unique<BorrowedBackend>(); },
-      [] {
-        Application->CreateForm(BrokenForm);
-        Application->Run();
-      });
+  const int code = RunProgram(kIdentity, borrowBackend, [] {
+    Application->CreateForm(BrokenForm);
+    Application->Run();
+  });
   EXPECT_EQ(code, 1);
   EXPECT_EQ(backend.window(), nullptr);
   EXPECT_EQ(backend.errors(),
             std::vector<std::string>{"broken.form:2:12: Caption: expected a string, got a number"});
 }
 
-TEST_F(Program, AFailureOfThePlatformEndsWithExitCode1) {
+TEST_F(Program, AFailureOfThePlatformEndsWithExitCode1SignedWithTheProgramsName) {
+  testing::internal::CaptureStderr();
   const int code = RunProgram(
-      []() -> std::unique_ptr<platform::Backend> {
+      kIdentity,
+      [](const platform::ProgramIdentity&) -> std::unique_ptr<platform::Backend> {
         throw PlatformError("cannot open display \":99\"");
       },
       Tessaril);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "sample: cannot open display \":99\"\n");
   EXPECT_EQ(code, 1);
+}
+
+// The backend is made for the program the entry names, not a name of its own.
+TEST_F(Program, TheBackendIsMadeForTheProgramsIdentity) {
+  static platform::ProgramIdentity given;
+  const int code = RunProgram(
+      kIdentity,
+      [](const platform::ProgramIdentity& identity) {
+        given = identity;
+        return borrowBackend(identity);
+      },
+      [] {});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(given.name, "sample");
+  EXPECT_EQ(given.title, "Sample");
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ void HeadlessWindow::setBounds(const PixelRect& b) {
       " " + std::to_string(b.height));
 }
 
+void HeadlessWindow::resizedByUser(int width, int height) {
+  bounds_.width = width;
+  bounds_.height = height;
+  listener_.onResize(width, height);
+}
+
 void HeadlessWindow::setVisible(bool visible) {
   visible_ = visible;
   log(visible ? "visible" : "hidden");
@@ -81,6 +87,10 @@ void HeadlessBackend::waitEvents(double timeout) {
 
 void HeadlessBackend::at(double time, std::function<void()> action) {
   scheduled_.emplace(time, std::move(action));
+}
+
+void HeadlessBackend::resize(int width, int height) {
+  window_->resizedByUser(width, height);
 }
 
 void HeadlessBackend::click(double x, double y) {

@@ -27,6 +27,9 @@ class HeadlessWindow : public NativeWindow {
   void setTransparent(bool transparent) override;
   void present(const render::DisplayList& list) override;
   void setIcon(const Bitmap& icon) override { icon_ = icon; }
+  // Kept apart from the log of calls, which tests of the show sequence read
+  // line by line.
+  void setDecoration(const Decoration& decoration) override { decoration_ = decoration; }
 
   const Bitmap& icon() const { return icon_; }
   WindowListener& listener() { return listener_; }
@@ -34,6 +37,8 @@ class HeadlessWindow : public NativeWindow {
   const PixelRect& bounds() const { return bounds_; }
   bool visible() const { return visible_; }
   bool transparent() const { return transparent_; }
+  const Decoration& decoration() const { return decoration_; }
+  void resizedByUser(int width, int height);
   // What the window shows: every presented area, in order.
   const Bitmap& screen() const { return screen_; }
   // The most recent presented areas, oldest first; kept to a bounded number
@@ -58,6 +63,7 @@ class HeadlessWindow : public NativeWindow {
   PixelRect bounds_;
   bool visible_ = false;
   bool transparent_ = false;
+  Decoration decoration_;
   Bitmap screen_;
   Bitmap icon_;
   std::deque<PixelRect> presents_;
@@ -89,6 +95,8 @@ class HeadlessBackend : public Backend {
   // Input to the most recent window, in physical pixels.
   void click(double x, double y);
   void key(Key key, bool shift = false);
+  // The user dragging the frame to this client size.
+  void resize(int width, int height);
 
  private:
   ScreenMetrics metrics_;

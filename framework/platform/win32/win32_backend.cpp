@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "framework/platform/backend.h"
 #include "framework/platform/win32/dpi_awareness.h"
@@ -29,7 +30,10 @@ DWORD toMilliseconds(double timeout) {
 
 class Win32Backend final : public Backend {
  public:
-  Win32Backend() : shcore_(L"shcore.dll"), windowClass_(&Win32Window::procedure) {
+  explicit Win32Backend(const ProgramIdentity& identity)
+      : title_(toUtf16(identity.title)),
+        shcore_(L"shcore.dll"),
+        windowClass_(&Win32Window::procedure, title_ + L"Form") {
     enableDpiAwareness(shcore_.get());
     QueryPerformanceFrequency(&frequency_);
   }
@@ -61,10 +65,11 @@ class Win32Backend final : public Backend {
   void setAccessibleTree(accessibility::Tree* tree) override { automation_.setTree(tree); }
 
   void reportError(const std::string& message) override {
-    MessageBoxW(nullptr, toUtf16(message).c_str(), L"Tessaril", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, toUtf16(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
   }
 
  private:
+  std::wstring title_;
   SystemLibrary shcore_;  // Windows 8.1 and later
   WindowClass windowClass_;
   TimerResolution timerResolution_;
@@ -74,8 +79,8 @@ class Win32Backend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> createNativeBackend() {
-  return std::make_unique<Win32Backend>();
+std::unique_ptr<Backend> createNativeBackend(const ProgramIdentity& identity) {
+  return std::make_unique<Win32Backend>(identity);
 }
 
 }  // namespace gui::platform

@@ -10,6 +10,18 @@
 #include "framework/render/canvas.h"
 
 namespace gui::platform::win32 {
+namespace {
+
+// Sizeable with every button is WS_OVERLAPPEDWINDOW; no frame is a popup.
+DWORD styleOf(const Decoration& d) {
+  if (!d.framed)
+    return WS_POPUP;
+  return WS_OVERLAPPED | WS_CAPTION | (d.resizable ? WS_THICKFRAME : 0) |
+         (d.systemMenu ? WS_SYSMENU : 0) | (d.minimize ? WS_MINIMIZEBOX : 0) |
+         (d.maximize ? WS_MAXIMIZEBOX : 0);
+}
+
+}  // namespace
 
 Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener,
                          uia::Host& automation)
@@ -89,6 +101,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       paint();
       return 0;
+    case WM_SIZE:
+      onSize(wParam, LOWORD(lParam), HIWORD(lParam));
+      return 0;
     case WM_DPICHANGED:
       return 0;  // the window stays where the core puts it
     default:
@@ -122,10 +137,42 @@ void Win32Window::setCaption(const std::string& utf8) {
 }
 
 // The primary display's top-left corner is the origin of the Windows desktop,
-// so bounds relative to it are desktop coordinates as they are.
+// so bounds relative to it are desktop coordinates as they are. The frame, if
+// any, comes around the client area.
 void Win32Window::setBounds(const PixelRect& bounds) {
-  SetWindowPos(hwnd_, nullptr, bounds.x, bounds.y, bounds.width, bounds.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  bounds_ = bounds;
+  applyBounds(0);
+}
+
+void Win32Window::setDecoration(const Decoration& decoration) {
+  if (decoration == decoration_)
+    return;
+  decoration_ = decoration;
+  const LONG_PTR kept = GetWindowLongPtrW(hwnd_, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, kept | LONG_PTR(styleOf(decoration_)));
+  applyBounds(SWP_FRAMECHANGED);
+}
+
+// The sizes Windows passes through while it applies ours are not the user's.
+void Win32Window::applyBounds(UINT flags) {
+  RECT outer{0, 0, bounds_.width, bounds_.height};
+  AdjustWindowRectEx(&outer, styleOf(decoration_), FALSE,
+                     DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  applyingBounds_ = true;
+  SetWindowPos(hwnd_, nullptr, bounds_.x, bounds_.y, outer.right - outer.left,
+               outer.bottom - outer.top, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+  applyingBounds_ = false;
+}
+
+// Only a framed window's size is the user's to change; minimising leaves the
+// client area as it was.
+void Win32Window::onSize(WPARAM kind, int width, int height) {
+  if (!decoration_.framed || applyingBounds_ || kind == SIZE_MINIMIZED ||
+      (width == bounds_.width && height == bounds_.height))
+    return;
+  bounds_.width = width;
+  bounds_.height = height;
+  listener_.onResize(width, height);
 }
 
 void Win32Window::setVisible(bool visible) {

@@ -1,4 +1,5 @@
-// A top-level program window: a borderless popup with a taskbar button. It
+// A top-level program window with a taskbar button: a borderless popup, or
+// framed with the title bar buttons the core asks for. It
 // paints ordinarily while opaque and becomes a layered window with per-pixel
 // alpha once made transparent.
 #pragma once
@@ -26,6 +27,7 @@ class Win32Window final : public NativeWindow {
 
   void setCaption(const std::string& utf8) override;
   void setBounds(const PixelRect& bounds) override;
+  void setDecoration(const Decoration& decoration) override;
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
   void present(const render::DisplayList& list) override;
@@ -34,6 +36,8 @@ class Win32Window final : public NativeWindow {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void paint();
   void trackMouseLeave();
+  void onSize(WPARAM kind, int width, int height);
+  void applyBounds(UINT flags);
 
   WindowListener& listener_;
   uia::Host& automation_;
@@ -45,6 +49,9 @@ class Win32Window final : public NativeWindow {
   bool wholeFramePending_ = false;  // the layered window has not had the whole surface yet
   bool showPending_ = false;        // shown once the first frame is there
   bool trackingLeave_ = false;
+  PixelRect bounds_;  // the client area's size, the frame's position
+  Decoration decoration_;
+  bool applyingBounds_ = false;
 };
 
 }  // namespace gui::platform::win32

@@ -1,13 +1,13 @@
 #include "framework/platform/win32/window_class.h"
 
 #include <string>
+#include <utility>
 
 #include "framework/core/errors.h"
 
 namespace gui::platform::win32 {
 namespace {
 
-constexpr const wchar_t* kClassName = L"TessarilForm";
 // The icon group the executable's resources carry; a program without it
 // (a test) gets the system's default icon.
 constexpr const wchar_t* kIconName = L"MAINICON";
@@ -20,7 +20,8 @@ HICON loadIcon(HINSTANCE instance, int sizeMetricX, int sizeMetricY) {
 
 }  // namespace
 
-WindowClass::WindowClass(WNDPROC procedure) : instance_(GetModuleHandleW(nullptr)) {
+WindowClass::WindowClass(WNDPROC procedure, std::wstring name)
+    : name_(std::move(name)), instance_(GetModuleHandleW(nullptr)) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = procedure;
@@ -28,7 +29,7 @@ WindowClass::WindowClass(WNDPROC procedure) : instance_(GetModuleHandleW(nullptr
   wc.hIcon = loadIcon(instance_, SM_CXICON, SM_CYICON);
   wc.hIconSm = loadIcon(instance_, SM_CXSMICON, SM_CYSMICON);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClassName;
+  wc.lpszClassName = name_.c_str();
   if (!RegisterClassExW(&wc)) {
     throw PlatformError("cannot register the window class (Windows error " +
                         std::to_string(GetLastError()) + ")");
@@ -36,11 +37,11 @@ WindowClass::WindowClass(WNDPROC procedure) : instance_(GetModuleHandleW(nullptr
 }
 
 WindowClass::~WindowClass() {
-  UnregisterClassW(kClassName, instance_);
+  UnregisterClassW(name_.c_str(), instance_);
 }
 
 const wchar_t* WindowClass::name() const {
-  return kClassName;
+  return name_.c_str();
 }
 
 }  // namespace gui::platform::win32

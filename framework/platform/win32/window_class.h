@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace gui::platform::win32 {
 
 class WindowClass {
  public:
   // Throws PlatformError when Windows refuses the class.
-  explicit WindowClass(WNDPROC procedure);
+  WindowClass(WNDPROC procedure, std::wstring name);
   ~WindowClass();
   WindowClass(const WindowClass&) = delete;
   WindowClass& operator=(const WindowClass&) = delete;
@@ -18,6 +20,7 @@ class WindowClass {
   HINSTANCE instance() const { return instance_; }
 
  private:
+  std::wstring name_;
   HINSTANCE instance_;
 };
 

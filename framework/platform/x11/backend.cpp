@@ -32,7 +32,8 @@ int toPollTimeout(double seconds) {
 
 class X11Backend final : public Backend {
  public:
-  X11Backend() : connection_(std::make_shared<Connection>()) {}
+  explicit X11Backend(const ProgramIdentity& identity)
+      : connection_(std::make_shared<Connection>(identity)) {}
 
   ScreenMetrics screen() override {
     return x11::readScreenMetrics(connection_->display(), connection_->screen());
@@ -78,7 +79,7 @@ class X11Backend final : public Backend {
   }
 
   void reportError(const std::string& message) override {
-    std::fprintf(stderr, "tessaril: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", connection_->identity().name.c_str(), message.c_str());
   }
 
  private:
@@ -109,8 +110,8 @@ class X11Backend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> createNativeBackend() {
-  return std::make_unique<X11Backend>();
+std::unique_ptr<Backend> createNativeBackend(const ProgramIdentity& identity) {
+  return std::make_unique<X11Backend>(identity);
 }
 
 }  // namespace gui::platform

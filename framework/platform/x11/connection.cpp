@@ -17,6 +17,8 @@ namespace {
 bool trapActive = false;
 bool trapped = false;
 bool errorReported = false;
+// The handlers are the whole process's, and so is the name they sign with.
+std::string programName;
 
 // A protocol error is not fatal: the classic case is a window the compositor
 // or the window manager destroyed a moment before our request reached it.
@@ -30,8 +32,8 @@ int onProtocolError(Display* display, XErrorEvent* error) {
     errorReported = true;
     char text[160];
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "tessaril: X error: %s (request %d.%d)\n", text, error->request_code,
-                 error->minor_code);
+    std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", programName.c_str(), text,
+                 error->request_code, error->minor_code);
   }
   return 0;
 }
@@ -40,13 +42,14 @@ int onProtocolError(Display* display, XErrorEvent* error) {
 // that is gone. Installed before the connection is opened, so a server that
 // dies while XOpenDisplay is still talking to it ends the program the same way.
 int onConnectionLost(Display*) {
-  std::fputs("tessaril: lost the connection to the X server\n", stderr);
+  std::fprintf(stderr, "%s: lost the connection to the X server\n", programName.c_str());
   _exit(1);
 }
 
 // Opens the display with the handlers in place, and ignores SIGPIPE, so that
 // a write to a server that just died is a lost connection, not a signal.
-Display* openDisplay() {
+Display* openDisplay(const std::string& name) {
+  programName = name;
   std::signal(SIGPIPE, SIG_IGN);
   XSetErrorHandler(onProtocolError);
   XSetIOErrorHandler(onConnectionLost);
@@ -60,7 +63,8 @@ std::string displayName() {
 
 }  // namespace
 
-Connection::Connection() : display_(openDisplay()) {
+Connection::Connection(const ProgramIdentity& identity)
+    : identity_(identity), display_(openDisplay(identity.name)) {
   if (!display_)
     throw PlatformError("cannot open display \"" + displayName() + "\"");
   atoms_ = Atoms::intern(display_, screen());

@@ -4,14 +4,16 @@
 
 #include <X11/Xlib.h>
 
+#include "framework/platform/identity.h"
 #include "framework/platform/x11/atoms.h"
 
 namespace gui::platform::x11 {
 
 class Connection {
  public:
-  // Opens $DISPLAY. Throws PlatformError when there is no server to reach.
-  Connection();
+  // Opens $DISPLAY for the program `identity` names, which signs the error
+  // handlers' messages. Throws PlatformError when there is no server to reach.
+  explicit Connection(const ProgramIdentity& identity);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -20,11 +22,13 @@ class Connection {
   int screen() const { return DefaultScreen(display_); }
   ::Window root() const { return RootWindow(display_, screen()); }
   const Atoms& atoms() const { return atoms_; }
+  const ProgramIdentity& identity() const { return identity_; }
   // True when the server offers MIT-SHM and runs on this machine (a Unix
   // socket), so that it can read images from memory we share with it.
   bool canShareMemory() const;
 
  private:
+  ProgramIdentity identity_;
   Display* display_;
   Atoms atoms_;
 };

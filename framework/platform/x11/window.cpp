@@ -56,8 +56,8 @@ X11Window::X11Window(std::shared_ptr<Connection> connection, WindowListener& lis
       colormap_(colormapFor(display_, connection_->screen(), connection_->root(), visual_)),
       window_(createWindow(display_, connection_->root(), visual_, colormap_, rootBounds())),
       presenter_(createPresenter(display_, window_, visual_, connection_->canShareMemory())) {
-  setIdentity(display_, window_, connection_->atoms());
-  setPlacement(display_, window_, rootBounds());
+  setIdentity(display_, window_, connection_->atoms(), connection_->identity());
+  setPlacement(display_, window_, rootBounds(), decoration_.resizable);
   XSaveContext(display_, window_, windowContext(), reinterpret_cast<XPointer>(this));
 }
 
@@ -78,8 +78,39 @@ void X11Window::setBounds(const PixelRect& bounds) {
   // X has no empty windows; a zero size would be a protocol error.
   bounds_ = {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
   const PixelRect at = rootBounds();
-  setPlacement(display_, window_, at);
+  setPlacement(display_, window_, at, decoration_.resizable);
+  moveResize(at);
+}
+
+// The manager reads the hints when it takes the window on; a window already
+// on screen is taken off and given to it again, as GLFW does.
+void X11Window::setDecoration(const Decoration& decoration) {
+  if (decoration == decoration_)
+    return;
+  decoration_ = decoration;
+  setDecorationHints(display_, window_, connection_->atoms(), decoration_);
+  setPlacement(display_, window_, rootBounds(), decoration_.resizable);
+  if (mapped_) {
+    XWithdrawWindow(display_, window_, connection_->screen());
+    map();
+  }
+}
+
+void X11Window::moveResize(const PixelRect& at) {
+  lastMoveResize_ = NextRequest(display_);
   XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+}
+
+// Only a framed window's size is the user's to change; the others' sizes
+// are the program's alone. A size from before the latest one asked for is
+// an earlier request of ours catching up, not the user's.
+void X11Window::onConfigure(const XConfigureEvent& event) {
+  if (!decoration_.framed || event.serial < lastMoveResize_ ||
+      (event.width == bounds_.width && event.height == bounds_.height))
+    return;
+  bounds_.width = event.width;
+  bounds_.height = event.height;
+  listener_.onResize(event.width, event.height);
 }
 
 void X11Window::setVisible(bool visible) {
@@ -104,14 +135,15 @@ void X11Window::setTransparent(bool transparent) {
   if (!transparent || checked)
     return;
   checked = true;
+  const char* name = connection_->identity().name.c_str();
   if (!visual_.alpha) {
-    std::fputs(
-        "tessaril: the X server offers no visual with an alpha channel; the overlay is "
-        "shown without transparency\n",
-        stderr);
+    std::fprintf(stderr,
+                 "%s: the X server offers no visual with an alpha channel; the overlay is "
+                 "shown without transparency\n",
+                 name);
   } else if (!compositorRunning()) {
-    std::fputs("tessaril: no compositing manager; the overlay is shown without transparency\n",
-               stderr);
+    std::fprintf(stderr, "%s: no compositing manager; the overlay is shown without transparency\n",
+                 name);
   }
 }
 
@@ -172,6 +204,9 @@ void X11Window::handle(const XEvent& event) {
     case MapNotify:
       takeFocusUnmanaged();
       break;
+    case ConfigureNotify:
+      onConfigure(event.xconfigure);
+      break;
     case ClientMessage:
       if (event.xclient.message_type != atoms.wmProtocols || event.xclient.format != 32)
         break;
@@ -190,7 +225,7 @@ void X11Window::map() {
   // Some window managers place a window by their own rules when it maps
   // and only honour a position asked for once it is managed.
   const PixelRect at = rootBounds();
-  XMoveResizeWindow(display_, window_, at.x, at.y, unsigned(at.width), unsigned(at.height));
+  moveResize(at);
   mapped_ = true;
 }
 

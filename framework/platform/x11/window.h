@@ -1,6 +1,6 @@
 // One top-level window: an ARGB window (or, on a server without one, a window
-// of the default visual) without decorations that the window manager still
-// manages, placed relative to the primary display.
+// of the default visual) that the window manager manages, framed as the core
+// asks (the overlay not at all), placed relative to the primary display.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -24,6 +24,7 @@ class X11Window final : public NativeWindow {
 
   void setCaption(const std::string& utf8) override;
   void setBounds(const PixelRect& bounds) override;
+  void setDecoration(const Decoration& decoration) override;
   void setVisible(bool visible) override;
   void setTransparent(bool transparent) override;
   void present(const render::DisplayList& list) override;
@@ -34,6 +35,8 @@ class X11Window final : public NativeWindow {
 
  private:
   void handle(const XEvent& event);
+  void onConfigure(const XConfigureEvent& event);
+  void moveResize(const PixelRect& at);
   void map();
   void takeFocusUnmanaged();
   void takeFocus(Time time);
@@ -48,6 +51,8 @@ class X11Window final : public NativeWindow {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
+  Decoration decoration_;
+  unsigned long lastMoveResize_ = 0;    // the request of the latest size asked for
   unsigned long wholeFrameSerial_ = 0;  // the request that copied the latest whole frame
   WindowVisual visual_;
   Colormap colormap_;

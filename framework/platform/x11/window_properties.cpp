@@ -42,10 +42,11 @@ unsigned long straightArgb(uint32_t p) {
 
 }  // namespace
 
-void setIdentity(Display* display, ::Window window, const Atoms& atoms) {
-  char name[] = "tessaril";
-  char className[] = "Tessaril";
-  XClassHint classHint{name, className};
+void setIdentity(Display* display, ::Window window, const Atoms& atoms,
+                 const ProgramIdentity& identity) {
+  // Xlib's structure lacks the const; XSetClassHint only reads the names.
+  XClassHint classHint{const_cast<char*>(identity.name.c_str()),
+                       const_cast<char*>(identity.title.c_str())};
   XSetClassHint(display, window, &classHint);
 
   XWMHints hints{};
@@ -64,11 +65,28 @@ void setIdentity(Display* display, ::Window window, const Atoms& atoms) {
   setCardinals(display, window, atoms.netWmPid, XA_CARDINAL, &pid, 1);
   setClientMachine(display, window);
 
-  // The Motif hints every current window manager still reads: flags say
-  // "decorations given", and the decorations are none.
-  constexpr std::array<long, 5> kNoDecorations{2, 0, 0, 0, 0};
-  setCardinals(display, window, atoms.motifWmHints, atoms.motifWmHints, kNoDecorations.data(),
-               kNoDecorations.size());
+  setDecorationHints(display, window, atoms, {});
+}
+
+// The Motif hints every current window manager still reads: which functions
+// the manager offers and which parts of its frame it draws.
+void setDecorationHints(Display* display, ::Window window, const Atoms& atoms,
+                        const Decoration& d) {
+  // Flags, then the functions, then the parts of the frame, as Motif numbers them.
+  constexpr long kFunctionsGiven = 1, kDecorationsGiven = 2;
+  constexpr long kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+  constexpr long kBorder = 2, kResizeHandles = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32,
+                 kMaximizeButton = 64;
+  std::array<long, 5> hints{kFunctionsGiven | kDecorationsGiven, 0, 0, 0, 0};
+  if (d.framed) {
+    hints[1] = kMove | kClose | (d.resizable ? kResize : 0) | (d.minimize ? kMinimize : 0) |
+               (d.maximize ? kMaximize : 0);
+    hints[2] = kBorder | kTitle | (d.resizable ? kResizeHandles : 0) | (d.systemMenu ? kMenu : 0) |
+               (d.minimize ? kMinimizeButton : 0) | (d.maximize ? kMaximizeButton : 0);
+  } else {
+    hints[0] = kDecorationsGiven;  // no frame; what the manager may do stays its own
+  }
+  setCardinals(display, window, atoms.motifWmHints, atoms.motifWmHints, hints.data(), hints.size());
 }
 
 void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8) {
@@ -97,9 +115,9 @@ void setIcon(Display* display, ::Window window, const Atoms& atoms, const Bitmap
   setCardinals(display, window, atoms.netWmIcon, XA_CARDINAL, data.data(), int(data.size()));
 }
 
-void setPlacement(Display* display, ::Window window, const PixelRect& bounds) {
+void setPlacement(Display* display, ::Window window, const PixelRect& bounds, bool resizable) {
   XSizeHints hints{};
-  hints.flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize;
+  hints.flags = USPosition | PPosition | USSize | PSize | (resizable ? 0 : PMinSize | PMaxSize);
   hints.x = bounds.x;
   hints.y = bounds.y;
   hints.width = hints.min_width = hints.max_width = bounds.width;

@@ -1,6 +1,6 @@
-// The properties that tell a window manager what the overlay is: who owns it,
-// that it wants no frame, where it must stand and that it takes close
-// requests instead of being killed.
+// The properties that tell a window manager what a window is: who owns it,
+// the frame it wants (the overlay none), where it must stand and that it
+// takes close requests instead of being killed.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,21 +9,28 @@
 
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
+#include "framework/platform/backend.h"
+#include "framework/platform/identity.h"
 #include "framework/platform/x11/atoms.h"
 
 namespace gui::platform::x11 {
 
 // Class, process, machine, protocols, input hint and no decorations.
-void setIdentity(Display* display, ::Window window, const Atoms& atoms);
+void setIdentity(Display* display, ::Window window, const Atoms& atoms,
+                 const ProgramIdentity& identity);
 
 void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8);
 
 // _NET_WM_ICON from premultiplied pixels.
 void setIcon(Display* display, ::Window window, const Atoms& atoms, const Bitmap& icon);
 
-// Position and size as the user's choice, and a fixed size, so that placing
-// and tiling window managers leave the window where the program put it.
-// `bounds` is in root window coordinates.
-void setPlacement(Display* display, ::Window window, const PixelRect& bounds);
+// Position and size as the user's choice, and unless `resizable` a fixed
+// size, so that placing and tiling window managers leave the window where the
+// program put it. `bounds` is in root window coordinates.
+void setPlacement(Display* display, ::Window window, const PixelRect& bounds, bool resizable);
+
+// The frame and title bar buttons the window manager is to give the window.
+void setDecorationHints(Display* display, ::Window window, const Atoms& atoms,
+                        const Decoration& decoration);
 
 }  // namespace gui::platform::x11

@@ -1,8 +1,7 @@
-// PNG files made in memory for the decoder tests: whole images through
-// libpng's writer, and byte-level surgery for damaged ones.
+// PNG files made in memory for the decoder tests: whole images from packed
+// rows, and byte-level surgery for damaged ones. Only zlib is used, so the
+// same fixtures are made on every platform the decoders run on.
 #pragma once
-
-#include <png.h>
 
 #include <cstdint>
 #include <optional>
@@ -10,18 +9,32 @@
 
 namespace pngtest {
 
+enum ColourType : uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
+
+struct PaletteEntry {
+  uint8_t red = 0, green = 0, blue = 0;
+};
+
+// The one colour a tRNS chunk makes transparent in a grey or RGB image.
+struct ColourKey {
+  uint16_t red = 0, green = 0, blue = 0, grey = 0;
+};
+
 struct PngImage {
   int width = 1;
   int height = 1;
-  int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-  int bitDepth = 8;
+  uint8_t colorType = kRgba;
+  uint8_t bitDepth = 8;  // written as given, so a header may claim any depth
   bool interlaced = false;
-  std::vector<png_color> palette{};
-  std::vector<uint8_t> paletteAlpha{};             // tRNS of a palette image
-  std::optional<png_color_16> transparentColor{};  // tRNS of a grey or RGB image
+  std::vector<PaletteEntry> palette{};
+  std::vector<uint8_t> paletteAlpha{};          // tRNS of a palette image
+  std::optional<ColourKey> transparentColor{};  // tRNS of a grey or RGB image
   std::vector<uint8_t> rows{};  // all rows, packed as stored (16-bit samples big-endian)
+  // The compressed data is split into IDAT chunks of at most this size.
+  size_t idatBytes = 8192;
 };
 
+// Interlaced images must have whole bytes per pixel (a bit depth of 8 or 16).
 std::vector<uint8_t> encodePng(const PngImage& image);
 
 // Signature, an IHDR claiming this size (8-bit RGBA) and IEND; no pixels.

@@ -1,0 +1,32 @@
+// A framed, sizeable window on the overlay's framework, for the window
+// manager tests: its composition asks for the usual frame and buttons, which
+// the overlay's never does.
+#include "framework/composition/form_class.h"
+#include "framework/core/application.h"
+#include "framework/core/framework.h"
+#include "framework/platform/backend.h"
+
+using namespace gui;
+
+namespace {
+
+class TFrmFramed : public TForm {
+ public:
+  explicit TFrmFramed(TComponent* owner) : TForm(owner) {
+    static const FormClass cls{"TFrmFramed", "framed.form", {}, {}};
+    LoadComposition(*this, cls);
+  }
+};
+TFrmFramed* FrmFramed = nullptr;
+
+void run() {
+  Application->Initialize();
+  Application->CreateForm(FrmFramed);
+  Application->Run();
+}
+
+}  // namespace
+
+int main() {
+  return RunProgram({"framed", "Framed"}, platform::createNativeBackend, run);
+}
