@@ -12,11 +12,14 @@ linux_packages=(
   cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev googletest
   libx11-dev libxrandr-dev libxext-dev libxrender-dev libx11-xcb-dev libxcb-shm0-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+  libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev libdbus-1-dev
   # run
   fontconfig fonts-dejavu-core
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
   python3 procps devscripts valgrind
+  # the screen-reader tests: a private session bus, the accessibility bus, a client
+  dbus dbus-daemon at-spi2-core python3-pyatspi
   # formatting the C++ sources (scripts/format.sh)
   clang-format
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser
@@ -40,7 +43,17 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# fontconfig's cache can come out of an interrupted or concurrent install
+# listing a font folder as empty; the tests' fonts must be found.
+check_font_cache() {
+  fc-match -f '%{family}' 'DejaVu Sans' 2>/dev/null | grep -q 'DejaVu Sans' ||
+    "${as_root[@]}" fc-cache -f >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  check_font_cache
+  exit 0
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 if [ "$what" != linux ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -50,3 +63,4 @@ fi
 "${as_root[@]}" apt-get update -q
 # Recommended packages too: Wine needs some of them (its fonts among them).
 "${as_root[@]}" apt-get install -y -q "${missing[@]}"
+check_font_cache

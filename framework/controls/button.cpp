@@ -18,8 +18,23 @@ struct ButtonColors {
 constexpr ButtonColors kNormal{0xFFE1E1E1, 0xFFADADAD};
 constexpr ButtonColors kHovered{0xFFE5F1FB, 0xFF0078D7};
 constexpr ButtonColors kPressed{0xFFCCE4F7, 0xFF005499};
+constexpr TAlphaColor kFocusBorder = 0xFF0078D7;
+constexpr TAlphaColor kFocusDots = 0xFF000000;
 constexpr TAlphaColor kTextColor = 0xFF000000;
 constexpr float kFontSize = 12;
+
+// The platform's keyboard cue: a dotted line of `dot`-sized squares, every
+// other one drawn, just inside `area`.
+void drawFocusDots(render::Painter& canvas, const PixelRect& area, int dot, float opacity) {
+  for (int x = area.x; x + dot <= area.right(); x += 2 * dot) {
+    canvas.fillRect({x, area.y, dot, dot}, kFocusDots, opacity);
+    canvas.fillRect({x, area.bottom() - dot, dot, dot}, kFocusDots, opacity);
+  }
+  for (int y = area.y + 2 * dot; y + 2 * dot <= area.bottom(); y += 2 * dot) {
+    canvas.fillRect({area.x, y, dot, dot}, kFocusDots, opacity);
+    canvas.fillRect({area.right() - dot, y, dot, dot}, kFocusDots, opacity);
+  }
+}
 
 }  // namespace
 
@@ -51,13 +66,28 @@ void TButton::MouseUp(bool inside) {
   TControl::MouseUp(inside);
 }
 
+bool TButton::KeyDown(const KeyStroke& press) {
+  if (press.key != Key::Space && press.key != Key::Enter)
+    return false;
+  Click();
+  return true;
+}
+
 void TButton::Paint(PaintContext& context, const TRectF& rect, float opacity) {
   render::Painter& canvas = context.canvas;
   const ButtonColors& colors = pressed_ ? kPressed : hovered_ ? kHovered : kNormal;
   const PixelRect area = canvas.toDevice(rect);
   const int border = std::max(1, int(std::lround(canvas.scale())));
   canvas.fillRect(area, colors.face, opacity);
-  drawFrame(canvas, area, border, colors.border, opacity);
+  if (IsFocused()) {
+    drawFrame(canvas, area, 2 * border, kFocusBorder, opacity);
+    const int inset = 3 * border;
+    drawFocusDots(canvas,
+                  {area.x + inset, area.y + inset, area.width - 2 * inset, area.height - 2 * inset},
+                  border, opacity);
+  } else {
+    drawFrame(canvas, area, border, colors.border, opacity);
+  }
   platform::FontFace& face = context.fonts.get({"", float(kFontSize * canvas.scale()), 400, false});
   const TRectF box{float(area.x), float(area.y), float(area.right()), float(area.bottom())};
   render::drawText(canvas, face, decodeUtf8(text_), box,

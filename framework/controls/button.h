@@ -1,6 +1,8 @@
 // A push button in the default platform look: a light face with a thin
 // border, a blue tint while the mouse is over it, a deeper one while it is
-// held. A press and a release over the button make a click.
+// held. A press and a release over the button make a click. It takes the
+// keyboard focus, shows it with a deeper outline, and Space or Enter then
+// click it.
 #pragma once
 
 #include <string>
@@ -20,6 +22,8 @@ class TButton : public TControl {
   void MouseLeave() override;
   void MouseDown() override;
   void MouseUp(bool inside) override;
+  bool CanFocus() const override { return true; }
+  bool KeyDown(const KeyStroke& press) override;
 
  protected:
   void Paint(PaintContext& context, const TRectF& rect, float opacity) override;

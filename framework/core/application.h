@@ -40,6 +40,8 @@ class TApplication : public TComponent {
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
   TCommonCustomForm* MainForm() const { return mainForm_; }
+  // The forms Run has created, in order.
+  const std::vector<TCommonCustomForm*>& Forms() const { return forms_; }
 
   // Reports an exception that escaped an event handler; the loop goes on.
   void HandleException(TObject* sender, const std::exception& error);

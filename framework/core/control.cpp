@@ -147,6 +147,11 @@ void TControl::MouseUp(bool inside) {
     Click();
 }
 
+bool TControl::IsFocused() const {
+  const TCommonCustomForm* form = Form();
+  return form && form->Focused() == this;
+}
+
 void TControl::Click() {
   RaiseEvent(OnClick, this);
 }

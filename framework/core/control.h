@@ -4,6 +4,7 @@
 
 #include "framework/core/component.h"
 #include "framework/core/geometry.h"
+#include "framework/core/keys.h"
 #include "framework/core/types.h"
 
 namespace gui {
@@ -67,6 +68,15 @@ class TControl : public TFmxObject {
   virtual void MouseUp(bool inside);
   void Click();
   TNotifyEvent OnClick;
+
+  // Keyboard focus. A control that can take it is a stop of the window's
+  // tab order; the window holds which one has it.
+  virtual bool CanFocus() const { return false; }
+  bool IsFocused() const;
+  // The window moved the focus to or away from this control.
+  virtual void FocusChanged() { Repaint(); }
+  // A key pressed while the control has the focus; true when it acted on it.
+  virtual bool KeyDown(const KeyStroke&) { return false; }
 
  protected:
   virtual void Paint(PaintContext& context, const TRectF& rect, float opacity);

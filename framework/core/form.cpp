@@ -7,6 +7,7 @@
 #include "framework/core/control.h"
 #include "framework/core/errors.h"
 #include "framework/core/events.h"
+#include "framework/core/focus.h"
 #include "framework/core/resources.h"
 #include "framework/render/pixel_ops.h"
 #include "framework/render/scaled_image.h"
@@ -38,7 +39,7 @@ platform::Decoration decorationOf(TFmxFormBorderStyle style, TBorderIcons icons)
 TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TFmxObject(owner) {}
 
 TCommonCustomForm::~TCommonCustomForm() {
-  hovered_ = captured_ = nullptr;
+  hovered_ = captured_ = focused_ = nullptr;
   DestroyComponents();
 }
 
@@ -236,6 +237,30 @@ void TCommonCustomForm::onMouseUp(double x, double y) {
 
 void TCommonCustomForm::onMouseLeave() {
   SetHovered(nullptr);
+}
+
+void TCommonCustomForm::SetFocused(TControl* control) {
+  if (control == focused_ || (control && control->Form() != this) ||
+      (control && !control->CanFocus()))
+    return;
+  TControl* previous = focused_;
+  focused_ = control;
+  if (previous)
+    previous->FocusChanged();
+  if (focused_)
+    focused_->FocusChanged();
+  if (FocusObserver)
+    FocusObserver(previous, focused_);
+}
+
+// Tab walks the tab order; every other key goes to the focused control,
+// and with nothing focused no key does anything.
+void TCommonCustomForm::onKeyDown(const KeyStroke& press) {
+  if (press.key == Key::Tab) {
+    SetFocused(NextTabStop(Children(), focused_, press.shift));
+  } else if (focused_) {
+    focused_->KeyDown(press);
+  }
 }
 
 void TCommonCustomForm::onCloseRequest() {

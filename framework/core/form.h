@@ -3,6 +3,7 @@
 // and hands that record to its native window to show.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,7 +67,19 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   // Hands on what the platform reported about the window since the last
   // call (the run loop calls it after each wait for events).
   void DeliverInput() { input_.deliver(); }
+  // Runs `call` with the next delivery of input, in turn with it.
+  void PostInput(std::function<void()> call) { input_.post(std::move(call)); }
   TControl* ControlAt(TPointF point);
+  // The control with the keyboard focus, or null; it may only be one of
+  // this window's tab stops.
+  TControl* Focused() const { return focused_; }
+  void SetFocused(TControl* control);
+  // Told of every focus change, with the control that had the focus.
+  std::function<void(TControl* previous, TControl* focused)> FocusObserver;
+  // The window's bounds in physical pixels, relative to the primary display.
+  PixelRect DeviceBounds() const;
+  // The platform's window, once shown.
+  const platform::NativeWindow* NativeWindow() const { return window_.get(); }
   double Scale() const { return scale_; }
   // Lays the controls out for the current size, as after loading.
   void Realign();
@@ -80,13 +93,13 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void onMouseDown(double x, double y) override;
   void onMouseUp(double x, double y) override;
   void onMouseLeave() override;
+  void onKeyDown(const KeyStroke& press) override;
   void onCloseRequest() override;
   void onResize(int width, int height) override;
   void onExpose(const PixelRect& area) override;
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
-  PixelRect DeviceBounds() const;
   // Records the controls' painting within `area` into paint_.
   void Render(const PixelRect& area);
   void SetWindowIcon();
@@ -114,6 +127,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;
   TControl* captured_ = nullptr;
+  TControl* focused_ = nullptr;
 };
 
 class TForm : public TCommonCustomForm {

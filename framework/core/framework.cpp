@@ -6,14 +6,19 @@
 
 namespace gui {
 
-Framework::Framework(platform::Backend& backend)
-    : screen_(std::make_unique<TScreen>(backend)),
-      application_(std::make_unique<TApplication>(backend)) {
+Framework::Framework(platform::Backend& backend, std::string title)
+    : backend_(backend),
+      screen_(std::make_unique<TScreen>(backend)),
+      application_(std::make_unique<TApplication>(backend)),
+      accessible_(std::make_unique<accessibility::ControlTree>(std::move(title))) {
   Screen = screen_.get();
   Application = application_.get();
+  backend_.setAccessibleTree(accessible_.get());
 }
 
 Framework::~Framework() {
+  backend_.setAccessibleTree(nullptr);
+  accessible_.reset();
   application_.reset();
   Application = nullptr;
   screen_.reset();
@@ -30,7 +35,7 @@ int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createB
     return 1;
   }
   try {
-    Framework framework(*backend);
+    Framework framework(*backend, identity.title);
     entry();
     return 0;
   } catch (const std::exception& error) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "framework/accessibility/control_tree.h"
 #include "framework/core/application.h"
 #include "framework/core/screen.h"
 #include "framework/platform/backend.h"
@@ -13,14 +15,19 @@ namespace gui {
 
 class Framework {
  public:
-  explicit Framework(platform::Backend& backend);
+  // `title`: the program's name as people read it, which screen readers say.
+  explicit Framework(platform::Backend& backend, std::string title = {});
   ~Framework();
   Framework(const Framework&) = delete;
   Framework& operator=(const Framework&) = delete;
 
  private:
+  platform::Backend& backend_;
   std::unique_ptr<TScreen> screen_;
   std::unique_ptr<TApplication> application_;
+  // Goes before the application and its forms, and is withdrawn from the
+  // backend before it goes.
+  std::unique_ptr<accessibility::ControlTree> accessible_;
 };
 
 using BackendFactory = std::unique_ptr<platform::Backend> (*)(const platform::ProgramIdentity&);

@@ -20,12 +20,16 @@ void InputQueue::handOn(const Input& input) {
       return target_.onMouseUp(input.x, input.y);
     case Kind::MouseLeave:
       return target_.onMouseLeave();
+    case Kind::Key:
+      return target_.onKeyDown(input.key);
     case Kind::CloseRequest:
       return target_.onCloseRequest();
     case Kind::Resize:
       return target_.onResize(input.area.width, input.area.height);
     case Kind::Expose:
       return target_.onExpose(input.area);
+    case Kind::Call:
+      return input.call();
   }
 }
 

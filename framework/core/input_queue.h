@@ -5,6 +5,7 @@
 // nothing a handler does can pull a window out from under its backend.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "framework/core/geometry.h"
@@ -20,22 +21,39 @@ class InputQueue final : public platform::WindowListener {
   void onMouseDown(double x, double y) override { push({Kind::MouseDown, x, y}); }
   void onMouseUp(double x, double y) override { push({Kind::MouseUp, x, y}); }
   void onMouseLeave() override { push({Kind::MouseLeave}); }
+  void onKeyDown(const KeyStroke& key) override { push({Kind::Key, 0, 0, {}, key}); }
   void onCloseRequest() override { push({Kind::CloseRequest}); }
   void onResize(int width, int height) override {
     push({Kind::Resize, 0, 0, {0, 0, width, height}});
   }
   void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
 
+  // Work asked for on the user's behalf from inside the wait (an assistive
+  // technology pressing a button), run in turn with the input.
+  void post(std::function<void()> call) { push({Kind::Call, 0, 0, {}, {}, std::move(call)}); }
+
   // Hands everything queued to the target, oldest first.
   void deliver();
   bool empty() const { return pending_.empty(); }
 
  private:
-  enum class Kind { MouseMove, MouseDown, MouseUp, MouseLeave, CloseRequest, Resize, Expose };
+  enum class Kind {
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseLeave,
+    Key,
+    CloseRequest,
+    Resize,
+    Expose,
+    Call
+  };
   struct Input {
     Kind kind;
     double x = 0, y = 0;
     PixelRect area;  // Expose: the area; Resize: the new size
+    KeyStroke key;
+    std::function<void()> call;
   };
   void push(const Input& input) { pending_.push_back(input); }
   void handOn(const Input& input);

@@ -10,8 +10,13 @@
 
 #include "framework/core/bitmap.h"
 #include "framework/core/geometry.h"
+#include "framework/core/keys.h"
 #include "framework/platform/identity.h"
 #include "framework/render/display_list.h"
+
+namespace gui::accessibility {
+class Tree;
+}
 
 namespace gui::platform {
 
@@ -42,6 +47,8 @@ class WindowListener {
   virtual void onMouseDown(double x, double y) = 0;  // primary button
   virtual void onMouseUp(double x, double y) = 0;
   virtual void onMouseLeave() = 0;
+  // A key went down while the window had the keyboard focus (repeats too).
+  virtual void onKeyDown(const KeyStroke& press) = 0;
   virtual void onCloseRequest() = 0;  // the user asked the platform to close it
   // The window has another client size (physical pixels) than the core
   // asked for: the user or the window manager resized a framed window,
@@ -94,6 +101,10 @@ class Backend {
   virtual void waitEvents(double timeout) = 0;
   // Shows an error message to the user (a dialog, or a line on stderr).
   virtual void reportError(const std::string& message) = 0;
+  // The application's accessible tree, which the backend publishes through
+  // the platform's accessibility interface if and once that is on; null
+  // withdraws it, before the tree goes.
+  virtual void setAccessibleTree(accessibility::Tree*) {}
 };
 
 // The backend of the platform the program was built for (X11 or Win32),

@@ -116,6 +116,34 @@ TEST_P(Overlay, ButtonShowsHoverAndPressedStates) {
   EXPECT_EQ(looks[3], 0xFFCCE4F7u);  // still held, though the mouse left
 }
 
+// The keyboard's focus shows as a doubled accent border with a dotted line
+// inside it; the face keeps its colour.
+TEST_P(Overlay, ButtonShowsTheKeyboardFocus) {
+  const double s = GetParam();
+  const int border = std::max(1, int(std::lround(s)));
+  const PixelRect button = device(1881, 8, 31, 22);
+  auto window = [&]() -> platform::HeadlessWindow& { return *fx.backend().window(); };
+  Bitmap before;
+  const double t = fx.backend().now();
+  fx.backend().at(t + 0.1, [&] { before = window().screen(); });
+  fx.backend().at(t + 0.2, [&] { fx.backend().key(Key::Tab); });
+  const Bitmap& after = showFor(0.3);
+
+  EXPECT_EQ(before.pixel(button.x, button.y), 0xFFADADADu);
+  EXPECT_EQ(before.pixel(button.x + border, button.y + border), 0xFFE1E1E1u);
+  for (int d : {0, border, 2 * border - 1}) {
+    EXPECT_EQ(after.pixel(button.x + d, button.y + d), 0xFF0078D7u) << d;
+    EXPECT_EQ(after.pixel(button.right() - 1 - d, button.bottom() - 1 - d), 0xFF0078D7u) << d;
+  }
+  const int dots = 3 * border;
+  EXPECT_EQ(after.pixel(button.x + dots, button.y + dots), 0xFF000000u);
+  EXPECT_EQ(after.pixel(button.x + dots + border, button.y + dots), 0xFFE1E1E1u);
+  EXPECT_EQ(after.pixel(button.x + 2 * border, button.y + 2 * border), 0xFFE1E1E1u);
+#if TESSARIL_SAVE_FRAMES
+  testing_support::saveFrame(after, "focused_button_at_" + std::to_string(int(s * 100)));
+#endif
+}
+
 TEST_P(Overlay, CaptionIsWhiteAndLeftAlignedInItsBox) {
   const Bitmap& screen = showFor(0.1);
   const PixelRect box = device(908.5f, 622.5f, 120, 17);

@@ -57,6 +57,23 @@ TEST_F(Program, PressingXEndsTheProgramWithExitCode0) {
   EXPECT_TRUE(backend.errors().empty());
 }
 
+// The overlay's one stop is "X": Tab focuses it, and Space or Enter press
+// it; before the Tab the same key does nothing.
+class KeyPressesX : public Program, public testing::WithParamInterface<Key> {};
+
+TEST_P(KeyPressesX, TabThenTheKeyEndsTheProgramWithExitCode0) {
+  bool stillRunning = false;
+  then(0.2, [&] { backend.key(GetParam()); });
+  then(0.1, [&] { stillRunning = !Application->Terminated(); });
+  then(0.1, [&] { backend.key(Key::Tab); });
+  then(0.1, [&] { backend.key(GetParam()); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(stillRunning);
+  EXPECT_TRUE(backend.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SpaceAndEnter, KeyPressesX, testing::Values(Key::Space, Key::Enter));
+
 TEST_F(Program, FrmLoadingIsTheMainWindowOnceRunHasCreatedIt) {
   testing_support::HeadlessFixture fx;
   FrmLoading = nullptr;

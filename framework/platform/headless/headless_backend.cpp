@@ -99,4 +99,8 @@ void HeadlessBackend::click(double x, double y) {
   window_->listener().onMouseUp(x, y);
 }
 
+void HeadlessBackend::key(Key key, bool shift) {
+  window_->listener().onKeyDown({key, shift});
+}
+
 }  // namespace gui::platform

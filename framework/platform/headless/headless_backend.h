@@ -94,6 +94,7 @@ class HeadlessBackend : public Backend {
 
   // Input to the most recent window, in physical pixels.
   void click(double x, double y);
+  void key(Key key, bool shift = false);
   // The user dragging the frame to this client size.
   void resize(int width, int height);
 

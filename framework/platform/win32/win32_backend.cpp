@@ -11,6 +11,7 @@
 #include "framework/platform/win32/screen_metrics.h"
 #include "framework/platform/win32/system_library.h"
 #include "framework/platform/win32/timer_resolution.h"
+#include "framework/platform/win32/uia_host.h"
 #include "framework/platform/win32/utf16.h"
 #include "framework/platform/win32/win32_window.h"
 
@@ -40,7 +41,7 @@ class Win32Backend final : public Backend {
   ScreenMetrics screen() override { return primaryScreenMetrics(shcore_.get()); }
 
   std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) override {
-    return std::make_unique<Win32Window>(windowClass_, listener);
+    return std::make_unique<Win32Window>(windowClass_, listener, automation_);
   }
 
   double now() override {
@@ -61,6 +62,8 @@ class Win32Backend final : public Backend {
     }
   }
 
+  void setAccessibleTree(accessibility::Tree* tree) override { automation_.setTree(tree); }
+
   void reportError(const std::string& message) override {
     MessageBoxW(nullptr, toUtf16(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
   }
@@ -71,6 +74,7 @@ class Win32Backend final : public Backend {
   WindowClass windowClass_;
   TimerResolution timerResolution_;
   LARGE_INTEGER frequency_{};
+  uia::Host automation_;  // outlives every window
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/platform/follow_display.h"
+#include "framework/platform/win32/keys.h"
 #include "framework/platform/win32/screen_metrics.h"
 #include "framework/platform/win32/utf16.h"
 #include "framework/render/canvas.h"
@@ -24,8 +25,11 @@ DWORD styleOf(const Decoration& d) {
 
 }  // namespace
 
-Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener)
-    : listener_(listener), primary_(primaryScreenMetrics(nullptr).primary) {
+Win32Window::Win32Window(const WindowClass& windowClass, WindowListener& listener,
+                         uia::Host& automation)
+    : listener_(listener),
+      automation_(automation),
+      primary_(primaryScreenMetrics(nullptr).primary) {
   // The size comes with the first setBounds; WM_NCCREATE stores `this` on the
   // window before any other message arrives.
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, windowClass.name(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
@@ -40,6 +44,7 @@ Win32Window::~Win32Window() {
   // Messages sent while the window is torn down must not reach a listener
   // that may be half destroyed itself.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  automation_.windowGone(hwnd_);
   DestroyWindow(hwnd_);
 }
 
@@ -76,6 +81,20 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       trackingLeave_ = false;
       listener_.onMouseLeave();
       return 0;
+    case WM_KEYDOWN: {
+      const KeyStroke press = toKeyPress(wParam);
+      listener_.onKeyDown(press);
+      return 0;
+    }
+    case WM_CHAR:
+      // The keys were handled as they went down; the window takes no text.
+      return 0;
+    case WM_GETOBJECT: {
+      LRESULT result = 0;
+      if (automation_.getObject(hwnd_, *this, wParam, lParam, result))
+        return result;
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
     case WM_CLOSE:
       // Alt+F4 and the taskbar's close: the core decides, so the default
       // handling, which would destroy the window, is left out.

@@ -9,6 +9,7 @@
 #include "framework/platform/backend.h"
 #include "framework/platform/win32/frame_surface.h"
 #include "framework/platform/win32/layered_presenter.h"
+#include "framework/platform/win32/uia_host.h"
 #include "framework/platform/win32/window_class.h"
 
 namespace gui::platform::win32 {
@@ -16,7 +17,8 @@ namespace gui::platform::win32 {
 class Win32Window final : public NativeWindow {
  public:
   // Created hidden. Throws PlatformError.
-  Win32Window(const WindowClass& windowClass, WindowListener& listener);
+  // `automation` outlives the window.
+  Win32Window(const WindowClass& windowClass, WindowListener& listener, uia::Host& automation);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -39,6 +41,7 @@ class Win32Window final : public NativeWindow {
   void applyBounds(UINT flags);
 
   WindowListener& listener_;
+  uia::Host& automation_;
   HWND hwnd_ = nullptr;
   PixelRect placed_{};   // as the core last placed it; desktop coordinates
   PixelRect primary_{};  // the primary display the bounds were given for

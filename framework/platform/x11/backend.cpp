@@ -11,6 +11,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/platform/backend.h"
+#include "framework/platform/x11/accessibility.h"
 #include "framework/platform/x11/connection.h"
 #include "framework/platform/x11/screen_metrics.h"
 #include "framework/platform/x11/window.h"
@@ -53,13 +54,15 @@ class X11Backend final : public Backend {
   void waitEvents(double timeout) override {
     Display* display = connection_->display();
     int pending = XPending(display);  // also sends what is still buffered
+    endIfWindowLost();                // an error naming the window may have come alone
     if (pending == 0) {
-      pollfd socket{ConnectionNumber(display), POLLIN, 0};
-      if (poll(&socket, 1, toPollTimeout(timeout)) <= 0)
+      if (!waitReadable(ConnectionNumber(display), toPollTimeout(timeout)))
         return;
       // A closed connection reads as readable; XPending then meets the end
       // of the stream and the I/O error handler ends the program.
       pending = XPending(display);
+    } else if (accessible_) {
+      accessible_->wait(ConnectionNumber(display), 0);  // the bus is served without waiting
     }
     // Only what was there on entry: a steady stream of events must not keep
     // the animation from its tick.
@@ -68,12 +71,17 @@ class X11Backend final : public Backend {
       XNextEvent(display, &event);
       if (!connection_->takeDisplayChange(event))
         X11Window::dispatch(display, event);
+      shown_ = shown_ || event.type == MapNotify;
     }
     connection_->notifyDisplayChange();
-    // Nothing is left to show or to close; the program ends as on any
-    // failure, with the reason.
-    if (connection_->windowLost())
-      throw PlatformError("the window was destroyed by another X client");
+    endIfWindowLost();
+    if (shown_ && tree_ && !accessibilityChecked_)
+      startAccessibility();
+  }
+
+  void setAccessibleTree(accessibility::Tree* tree) override {
+    accessible_.reset();
+    tree_ = tree;
   }
 
   void reportError(const std::string& message) override {
@@ -81,8 +89,37 @@ class X11Backend final : public Backend {
   }
 
  private:
+  // Nothing is left to show or to close; the program ends as on any
+  // failure, with the reason.
+  void endIfWindowLost() {
+    if (connection_->windowLost())
+      throw PlatformError("the window was destroyed by another X client");
+  }
+
+  bool waitReadable(int fd, int timeoutMs) {
+    if (accessible_)
+      return accessible_->wait(fd, timeoutMs);
+    pollfd socket{fd, POLLIN, 0};
+    return poll(&socket, 1, timeoutMs) > 0;
+  }
+
+  // Once a window is on screen, so that a reader never delays the first
+  // frame, and only if accessibility is on: otherwise nothing of it loads.
+  void startAccessibility() {
+    accessibilityChecked_ = true;
+    try {
+      accessible_ = x11::startAccessibility(connection_->display(), *tree_);
+    } catch (const PlatformError& error) {
+      reportError(error.what());
+    }
+  }
+
   std::shared_ptr<Connection> connection_;
   double scale_;
+  accessibility::Tree* tree_ = nullptr;
+  bool shown_ = false;
+  bool accessibilityChecked_ = false;
+  std::unique_ptr<atspi::Service> accessible_;  // goes before the connection
 };
 
 }  // namespace

@@ -21,6 +21,8 @@
 namespace gui::platform::x11 {
 namespace {
 
+bool trapActive = false;
+bool trapped = false;
 bool errorReported = false;
 ::Window watchedWindow = None;
 bool watchedWindowLost = false;
@@ -39,6 +41,10 @@ std::string programName;
 // or the window manager destroyed a moment before our request reached it.
 // One line tells that something went wrong without flooding the terminal.
 int onProtocolError(Display* display, XErrorEvent* error) {
+  if (trapActive) {
+    trapped = true;
+    return 0;
+  }
   // Once the window is gone, what failed with it (a pixmap made for it, a
   // picture on that pixmap) is part of the same loss.
   if (watchedWindowLost || namesLostWindow(*error)) {
@@ -186,6 +192,22 @@ bool Connection::canShareMemory() const {
   if (getsockname(ConnectionNumber(display_), reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return false;
   return address.ss_family == AF_UNIX && offersMemoryByDescriptor(display_);
+}
+
+ErrorTrap::ErrorTrap(Display* display) : display_(display) {
+  XSync(display_, False);
+  trapActive = true;
+  trapped = false;
+}
+
+ErrorTrap::~ErrorTrap() {
+  XSync(display_, False);
+  trapActive = false;
+}
+
+bool ErrorTrap::failed() {
+  XSync(display_, False);
+  return trapped;
 }
 
 }  // namespace gui::platform::x11

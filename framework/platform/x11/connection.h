@@ -66,4 +66,20 @@ class Connection {
   std::vector<DisplayListener*> displayListeners_;
 };
 
+// Catches the protocol errors of the requests made while it lives, instead of
+// reporting them, so that the caller can try something and fall back.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display);
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // Waits for the server to handle every request so far; true if one failed.
+  bool failed();
+
+ private:
+  Display* display_;
+};
+
 }  // namespace gui::platform::x11

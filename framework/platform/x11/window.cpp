@@ -8,6 +8,7 @@
 
 #include "framework/platform/follow_display.h"
 #include "framework/platform/x11/argb_visual.h"
+#include "framework/platform/x11/keys.h"
 #include "framework/platform/x11/window_properties.h"
 
 namespace gui::platform::x11 {
@@ -15,7 +16,7 @@ namespace {
 
 // StructureNotify: the window's destruction and outside resizes.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask | StructureNotifyMask;
+                            LeaveWindowMask | KeyPressMask | StructureNotifyMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {
@@ -208,6 +209,12 @@ void X11Window::handle(const XEvent& event) {
     case LeaveNotify:
       listener_.onMouseLeave();
       break;
+    case KeyPress:
+      listener_.onKeyDown(toKeyPress(event.xkey));
+      break;
+    case MapNotify:
+      takeFocusUnmanaged();
+      break;
     case ConfigureNotify:
       onConfigure(event.xconfigure);
       break;
@@ -216,8 +223,11 @@ void X11Window::handle(const XEvent& event) {
         connection_->loseWindow();
       break;
     case ClientMessage:
-      if (event.xclient.message_type == atoms.wmProtocols && event.xclient.format == 32 &&
-          Atom(event.xclient.data.l[0]) == atoms.wmDeleteWindow)
+      if (event.xclient.message_type != atoms.wmProtocols || event.xclient.format != 32)
+        break;
+      if (Atom(event.xclient.data.l[0]) == atoms.wmTakeFocus)
+        takeFocus(Time(event.xclient.data.l[1]));
+      else if (Atom(event.xclient.data.l[0]) == atoms.wmDeleteWindow)
         listener_.onCloseRequest();
       break;
     default:
@@ -244,6 +254,23 @@ void X11Window::map() {
   const PixelRect at = rootBounds();
   moveResize(at);
   mapped_ = true;
+}
+
+// With no window manager to hand out the focus, the overlay takes it when
+// it appears, so that the keyboard reaches its button; under a manager it
+// waits for WM_TAKE_FOCUS.
+void X11Window::takeFocusUnmanaged() {
+  if (XGetSelectionOwner(display_, connection_->atoms().windowManagerSelection) == None)
+    takeFocus(CurrentTime);
+}
+
+// The window may be unmapped again by the time the request arrives, which
+// the server answers with BadMatch: nothing to report, the focus stays
+// where it was.
+void X11Window::takeFocus(Time time) {
+  ErrorTrap trap(display_);
+  XSetInputFocus(display_, window_, RevertToParent, time);
+  trap.failed();
 }
 
 PixelRect X11Window::rootBounds() const {

@@ -40,6 +40,8 @@ class X11Window final : public NativeWindow, private DisplayListener {
   void onConfigure(const XConfigureEvent& event);
   void moveResize(const PixelRect& at);
   void map();
+  void takeFocusUnmanaged();
+  void takeFocus(Time time);
   PixelRect rootBounds() const;
   bool compositorRunning() const;
 

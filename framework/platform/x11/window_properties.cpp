@@ -55,8 +55,10 @@ void setIdentity(Display* display, ::Window window, const Atoms& atoms,
   hints.initial_state = NormalState;
   XSetWMHints(display, window, &hints);
 
-  Atom protocols[] = {atoms.wmDeleteWindow};
-  XSetWMProtocols(display, window, protocols, 1);
+  // Input hint and WM_TAKE_FOCUS: the window manager offers the focus and
+  // the window takes it itself (the "locally active" model).
+  Atom protocols[] = {atoms.wmDeleteWindow, atoms.wmTakeFocus};
+  XSetWMProtocols(display, window, protocols, 2);
 
   // _NET_WM_PID only means something together with the machine it runs on.
   const long pid = getpid();

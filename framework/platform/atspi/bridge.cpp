@@ -1,0 +1,65 @@
+#include "framework/platform/atspi/bridge.h"
+
+#include <atk-bridge.h>
+
+#include "framework/core/errors.h"
+#include "framework/platform/atspi/atk_util.h"
+
+namespace gui::platform::atspi {
+namespace {
+
+Bridge* current = nullptr;
+
+}  // namespace
+
+Bridge::Bridge(accessibility::Tree& tree) : tree_(tree) {
+  current = this;
+  installAtkUtil(&Bridge::root, tree_.root().name());
+  if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    current = nullptr;
+    for (auto& [node, object] : objects_) g_object_unref(object);
+    throw PlatformError("cannot reach the accessibility bus");
+  }
+  tree_.setEvents(this);
+}
+
+Bridge::~Bridge() {
+  tree_.setEvents(nullptr);
+  atk_bridge_adaptor_cleanup();
+  current = nullptr;
+  for (auto& [node, object] : objects_) {
+    detachAtkObject(object);
+    g_object_unref(object);
+  }
+}
+
+AtkObject* Bridge::root() {
+  return current ? current->objectOf(&current->tree_.root()) : nullptr;
+}
+
+AtkObject* Bridge::objectOf(accessibility::Node* node) {
+  if (!node)
+    return nullptr;
+  AtkObject*& object = objects_[node];
+  if (!object)
+    object = newAtkObject(*node, *this);
+  return object;
+}
+
+void Bridge::focusChanged(accessibility::Node& node, bool focused) {
+  atk_object_notify_state_change(objectOf(&node), ATK_STATE_FOCUSED, focused);
+}
+
+void Bridge::hold(std::exception_ptr error) {
+  if (!held_)
+    held_ = std::move(error);
+}
+
+bool Bridge::wait(int fd, int timeoutMs) {
+  const bool readable = poll_.wait(fd, timeoutMs);
+  if (held_)
+    std::rethrow_exception(std::exchange(held_, nullptr));
+  return readable;
+}
+
+}  // namespace gui::platform::atspi

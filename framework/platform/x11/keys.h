@@ -1,0 +1,14 @@
+// X key events in the core's terms.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "framework/core/keys.h"
+
+namespace gui::platform::x11 {
+
+// Reads the key as the current keyboard layout names it, without the
+// modifiers (Shift+Tab is Tab with shift set).
+KeyStroke toKeyPress(XKeyEvent event);
+
+}  // namespace gui::platform::x11

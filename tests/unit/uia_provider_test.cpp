@@ -1,0 +1,195 @@
+// The UI Automation providers of the overlay, called as UI Automation calls
+// them, in process: Wine's UI Automation has no IUIAutomation client to
+// reach them from outside. Properties, navigation through the fragment
+// tree, hit testing, focus, Invoke (run with the window's input, as a click),
+// and providers that outlive the tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/accessibility/control_tree.h"
+#include "framework/core/application.h"
+#include "framework/platform/win32/uia_host.h"
+#include "tests/support/headless_fixture.h"
+#include "ui/ULoading.h"
+
+using namespace gui;
+using namespace gui::platform::win32;
+
+namespace {
+
+constexpr HRESULT kNotAvailable = HRESULT(0x80040201);
+
+// Takes a provider reference for the test's scope.
+struct Ref {
+  IRawElementProviderFragment* p = nullptr;
+  ~Ref() {
+    if (p)
+      p->Release();
+  }
+  IRawElementProviderFragment** out() { return &p; }
+};
+
+IRawElementProviderSimple* simple(IRawElementProviderFragment* fragment) {
+  return static_cast<uia::Provider*>(fragment);
+}
+
+std::string text(IRawElementProviderSimple* provider, PROPERTYID property) {
+  VARIANT v;
+  provider->GetPropertyValue(property, &v);
+  std::string out = v.vt == VT_EMPTY ? "(empty)" : "";
+  if (v.vt == VT_BSTR) {
+    for (const wchar_t* c = v.bstrVal; *c; ++c) out += char(*c);
+  }
+  VariantClear(&v);
+  return out;
+}
+
+long number(IRawElementProviderSimple* provider, PROPERTYID property) {
+  VARIANT v;
+  provider->GetPropertyValue(property, &v);
+  const long value = v.vt == VT_I4 ? v.lVal : v.vt == VT_BOOL ? (v.boolVal ? 1 : 0) : -1;
+  VariantClear(&v);
+  return value;
+}
+
+class Providers : public testing::Test {
+ protected:
+  Providers() : tree("Tessaril") {
+    Application->CreateForm(FrmLoading);
+    host.setTree(&tree);
+  }
+  ~Providers() override { host.setTree(nullptr); }
+  void whileShown(std::function<void()> check) {
+    fx.backend().at(fx.backend().now() + 0.1, [check] {
+      check();
+      Application->Terminate();
+    });
+    Application->Run();
+  }
+  uia::Provider* root() { return host.providerOf(tree.root().children().at(0), nullptr); }
+
+  testing_support::HeadlessFixture fx;
+  accessibility::ControlTree tree;
+  uia::Host host;
+};
+
+TEST_F(Providers, FrameIsTheFragmentRootWithCaptionAndBusyStatus) {
+  whileShown([&] {
+    uia::Provider* frame = root();
+    EXPECT_EQ(number(frame, uia::kControlType), uia::kWindow);
+    EXPECT_EQ(text(frame, uia::kName), "FrmLoading");
+    EXPECT_EQ(text(frame, uia::kHelpText), "AGUARDE .....");
+    EXPECT_EQ(text(frame, uia::kItemStatus), "Busy");
+    EXPECT_EQ(text(frame, uia::kFrameworkId), "Tessaril");
+    IRawElementProviderFragmentRoot* asRoot = nullptr;
+    ASSERT_EQ(frame->QueryInterface(__uuidof(IRawElementProviderFragmentRoot),
+                                    reinterpret_cast<void**>(&asRoot)),
+              S_OK);
+    asRoot->Release();
+    IInvokeProvider* invoke = nullptr;
+    EXPECT_EQ(frame->QueryInterface(__uuidof(IInvokeProvider), reinterpret_cast<void**>(&invoke)),
+              E_NOINTERFACE);
+    SAFEARRAY* id = nullptr;
+    EXPECT_EQ(frame->GetRuntimeId(&id), S_OK);
+    EXPECT_EQ(id, nullptr);  // the hosting window gives the root its id
+  });
+}
+
+TEST_F(Providers, NavigationWalksButtonLogoAndCaption) {
+  whileShown([&] {
+    struct Part {
+      long type;
+      std::string name;
+      long focusable, content;
+    };
+    const Part parts[] = {{uia::kButton, "X", 1, 1},
+                          {uia::kImage, "(empty)", 0, 0},  // decoration
+                          {uia::kText, "AGUARDE .....", 0, 1}};
+    Ref child;
+    ASSERT_EQ(root()->Navigate(NavigateDirection_FirstChild, child.out()), S_OK);
+    for (const Part& part : parts) {
+      ASSERT_NE(child.p, nullptr) << part.name;
+      EXPECT_EQ(number(simple(child.p), uia::kControlType), part.type);
+      EXPECT_EQ(text(simple(child.p), uia::kName), part.name);
+      EXPECT_EQ(number(simple(child.p), uia::kIsKeyboardFocusable), part.focusable);
+      EXPECT_EQ(number(simple(child.p), uia::kIsContentElement), part.content);
+      EXPECT_EQ(number(simple(child.p), uia::kIsOffscreen), 0);
+      Ref parent;
+      child.p->Navigate(NavigateDirection_Parent, parent.out());
+      EXPECT_EQ(simple(parent.p), root());
+      Ref next;
+      child.p->Navigate(NavigateDirection_NextSibling, next.out());
+      std::swap(child.p, next.p);
+    }
+    EXPECT_EQ(child.p, nullptr);
+    Ref last, before;
+    root()->Navigate(NavigateDirection_LastChild, last.out());
+    last.p->Navigate(NavigateDirection_PreviousSibling, before.out());
+    EXPECT_EQ(number(simple(before.p), uia::kControlType), uia::kImage);
+  });
+}
+
+TEST_F(Providers, BoundsAndHitTestingUseDesktopPixels) {
+  whileShown([&] {
+    Ref button, none;
+    ASSERT_EQ(root()->ElementProviderFromPoint(1890, 15, button.out()), S_OK);
+    ASSERT_NE(button.p, nullptr);
+    UiaRect r{};
+    button.p->get_BoundingRectangle(&r);
+    EXPECT_EQ(r.left, 1881);
+    EXPECT_EQ(r.top, 8);
+    EXPECT_EQ(r.width, 31);
+    EXPECT_EQ(r.height, 22);
+    EXPECT_EQ(number(simple(button.p), uia::kControlType), uia::kButton);
+    root()->ElementProviderFromPoint(10, 10, none.out());
+    EXPECT_EQ(none.p, nullptr);  // the frame itself
+    root()->get_BoundingRectangle(&r);
+    EXPECT_EQ(r.width, 1920);
+    EXPECT_EQ(r.height, 1030);
+  });
+}
+
+TEST_F(Providers, FocusAndInvokeGoThroughTheFramework) {
+  whileShown([&] {
+    Ref button, focused;
+    root()->Navigate(NavigateDirection_FirstChild, button.out());
+    root()->GetFocus(focused.out());
+    EXPECT_EQ(focused.p, nullptr);
+    EXPECT_EQ(button.p->SetFocus(), S_OK);
+    FrmLoading->DeliverInput();
+    EXPECT_EQ(FrmLoading->Focused(), FrmLoading->btnfechar);
+    EXPECT_EQ(number(simple(button.p), uia::kHasKeyboardFocus), 1);
+    root()->GetFocus(focused.out());
+    EXPECT_EQ(focused.p, button.p);
+
+    IUnknown* pattern = nullptr;
+    ASSERT_EQ(simple(button.p)->GetPatternProvider(uia::kInvokePattern, &pattern), S_OK);
+    ASSERT_NE(pattern, nullptr);
+    IInvokeProvider* invoke = nullptr;
+    ASSERT_EQ(pattern->QueryInterface(__uuidof(IInvokeProvider), reinterpret_cast<void**>(&invoke)),
+              S_OK);
+    EXPECT_EQ(invoke->Invoke(), S_OK);
+    EXPECT_FALSE(Application->Terminated());  // not from inside the call
+    FrmLoading->DeliverInput();
+    EXPECT_TRUE(Application->Terminated());
+    invoke->Release();
+    pattern->Release();
+  });
+}
+
+TEST_F(Providers, ProvidersHeldAfterTheTreeWentAnswerNotAvailable) {
+  whileShown([&] {
+    Ref button;
+    root()->Navigate(NavigateDirection_FirstChild, button.out());
+    host.setTree(nullptr);
+    VARIANT v;
+    EXPECT_EQ(simple(button.p)->GetPropertyValue(uia::kName, &v), kNotAvailable);
+    UiaRect r{};
+    EXPECT_EQ(button.p->get_BoundingRectangle(&r), kNotAvailable);
+    Ref parent;
+    EXPECT_EQ(button.p->Navigate(NavigateDirection_Parent, parent.out()), kNotAvailable);
+  });
+}
+
+}  // namespace
