@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "framework/core/bitmap.h"
-#include "framework/core/errors.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 #include "framework/render/scaled_image.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/geometry.h"
+#include "framework/base/geometry.h"
 
 namespace gui::platform {
 class NativeWindow;

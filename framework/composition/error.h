@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/core/value.h"
 
 namespace gui::composition {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "framework/core/utf8.h"
+#include "framework/base/utf8.h"
 
 namespace gui::composition {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/utf8.h"
 #include "framework/controls/shapes.h"
-#include "framework/core/utf8.h"
 #include "framework/render/font_cache.h"
 #include "framework/render/painter.h"
 #include "framework/render/text.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 #include "framework/core/control.h"
 
 namespace gui {

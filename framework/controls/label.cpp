@@ -1,6 +1,6 @@
 #include "framework/controls/label.h"
 
-#include "framework/core/utf8.h"
+#include "framework/base/utf8.h"
 #include "framework/render/font_cache.h"
 #include "framework/render/painter.h"
 #include "framework/render/text.h"

@@ -1,8 +1,8 @@
 #include "framework/core/animation.h"
 
+#include "framework/base/errors.h"
 #include "framework/core/animation_timer.h"
 #include "framework/core/application.h"
-#include "framework/core/errors.h"
 #include "framework/core/rtti.h"
 
 namespace gui {

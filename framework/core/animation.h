@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "framework/base/types.h"
 #include "framework/core/component.h"
 #include "framework/core/rtti.h"
-#include "framework/core/types.h"
 
 namespace gui {
 

@@ -1,6 +1,6 @@
 #include "framework/core/application.h"
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/core/events.h"
 #include "framework/core/form.h"
 

@@ -2,10 +2,10 @@
 // relative to the parent, alignment and anchors, opacity, hit testing.
 #pragma once
 
+#include "framework/base/geometry.h"
+#include "framework/base/keys.h"
+#include "framework/base/types.h"
 #include "framework/core/component.h"
-#include "framework/core/geometry.h"
-#include "framework/core/keys.h"
-#include "framework/core/types.h"
 
 namespace gui {
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/errors.h"
 #include "framework/core/application.h"
 #include "framework/core/control.h"
-#include "framework/core/errors.h"
 #include "framework/core/events.h"
 #include "framework/core/focus.h"
 #include "framework/core/resources.h"
 #include "framework/render/pixel_ops.h"
+#include "framework/render/recorder.h"
 #include "framework/render/scaled_image.h"
 
 namespace gui {

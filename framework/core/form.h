@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "framework/base/bitmap.h"
+#include "framework/base/display_list.h"
+#include "framework/base/types.h"
 #include "framework/controls/shapes.h"
-#include "framework/core/bitmap.h"
 #include "framework/core/component.h"
 #include "framework/core/input_queue.h"
-#include "framework/core/types.h"
 #include "framework/platform/backend.h"
-#include "framework/render/display_list.h"
 #include "framework/render/font_cache.h"
 
 namespace gui {

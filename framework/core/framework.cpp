@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 
 namespace gui {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/core/geometry.h"
+#include "framework/base/geometry.h"
 #include "framework/platform/backend.h"
 
 namespace gui {

@@ -1,7 +1,7 @@
 // The primary display as the program sees it: its size in logical units.
 #pragma once
 
-#include "framework/core/geometry.h"
+#include "framework/base/geometry.h"
 #include "framework/platform/backend.h"
 
 namespace gui {

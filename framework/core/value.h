@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/errors.h"
-#include "framework/core/geometry.h"
-#include "framework/core/types.h"
+#include "framework/base/errors.h"
+#include "framework/base/geometry.h"
+#include "framework/base/types.h"
 
 namespace gui {
 

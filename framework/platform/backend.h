@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/bitmap.h"
-#include "framework/core/geometry.h"
-#include "framework/core/keys.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/display_list.h"
+#include "framework/base/geometry.h"
+#include "framework/base/keys.h"
 #include "framework/platform/identity.h"
-#include "framework/render/display_list.h"
 
 namespace gui::accessibility {
 class Tree;

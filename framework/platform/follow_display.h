@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "framework/core/geometry.h"
+#include "framework/base/geometry.h"
 
 namespace gui::platform {
 

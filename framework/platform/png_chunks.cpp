@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 
 namespace gui::platform {

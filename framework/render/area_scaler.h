@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 
 namespace gui::render {
 

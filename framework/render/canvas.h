@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "framework/core/bitmap.h"
-#include "framework/core/color.h"
-#include "framework/core/geometry.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/color.h"
+#include "framework/base/geometry.h"
 #include "framework/render/painter.h"
 
 namespace gui::render {

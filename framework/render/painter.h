@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "framework/core/bitmap.h"
-#include "framework/core/color.h"
-#include "framework/core/geometry.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/color.h"
+#include "framework/base/geometry.h"
 
 namespace gui::render {
 

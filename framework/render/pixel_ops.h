@@ -5,8 +5,8 @@
 #include <cstring>
 #include <optional>
 
-#include "framework/core/bitmap.h"
-#include "framework/core/color.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/color.h"
 
 namespace gui::render {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 
 namespace gui::render {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/core/geometry.h"
-#include "framework/core/types.h"
+#include "framework/base/geometry.h"
+#include "framework/base/types.h"
 #include "framework/platform/services.h"
 #include "framework/render/painter.h"
 

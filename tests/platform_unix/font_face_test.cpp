@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 
 namespace gui::platform {

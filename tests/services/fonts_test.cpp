@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 
 namespace gui::platform {

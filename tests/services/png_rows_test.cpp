@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/bitmap.h"
-#include "framework/core/errors.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 #include "tests/support/png_writer.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 
 namespace testing_support {
 

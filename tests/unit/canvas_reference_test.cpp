@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 #include "framework/render/canvas.h"
 
 namespace gui::render {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 
 namespace gui::platform {

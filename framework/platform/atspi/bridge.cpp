@@ -2,7 +2,7 @@
 
 #include <atk-bridge.h>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/atspi/atk_util.h"
 
 namespace gui::platform::atspi {

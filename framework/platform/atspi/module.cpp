@@ -1,6 +1,6 @@
 #include "framework/platform/atspi/module.h"
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/atspi/accessibility_bus.h"
 #include "framework/platform/atspi/bridge.h"
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/render/canvas.h"
+#include "framework/render/recorder.h"
 
 namespace gui::platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/unix/descriptor_limit.h"
 #include "framework/platform/unix/font_system.h"
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/unix/descriptor_limit.h"
 
 namespace gui::platform {

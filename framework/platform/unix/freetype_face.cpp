@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 #include "framework/platform/unix/descriptor_limit.h"
 #include "framework/platform/unix/font_match.h"

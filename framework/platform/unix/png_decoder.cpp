@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/png_chunks.h"
 #include "framework/platform/services.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 
 namespace gui::platform::win32 {
 

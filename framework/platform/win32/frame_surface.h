@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 
 namespace gui::platform::win32 {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/services.h"
 #include "framework/platform/win32/utf16.h"
 

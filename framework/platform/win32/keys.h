@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "framework/core/keys.h"
+#include "framework/base/keys.h"
 
 namespace gui::platform::win32 {
 

@@ -1,6 +1,6 @@
 #include "framework/platform/win32/layered_presenter.h"
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/win32/system_library.h"
 
 namespace gui::platform::win32 {

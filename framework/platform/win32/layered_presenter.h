@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "framework/core/geometry.h"
+#include "framework/base/geometry.h"
 #include "framework/platform/win32/frame_surface.h"
 
 namespace gui::platform::win32 {

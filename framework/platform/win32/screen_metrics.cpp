@@ -2,7 +2,7 @@
 
 #include <shellscalingapi.h>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/win32/system_library.h"
 
 namespace gui::platform::win32 {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/png_chunks.h"
 #include "framework/platform/services.h"
 

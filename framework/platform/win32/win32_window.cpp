@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/follow_display.h"
 #include "framework/platform/win32/keys.h"
 #include "framework/platform/win32/screen_metrics.h"
 #include "framework/platform/win32/utf16.h"
 #include "framework/render/canvas.h"
+#include "framework/render/recorder.h"
 
 namespace gui::platform::win32 {
 namespace {

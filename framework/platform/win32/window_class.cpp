@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 
 namespace gui::platform::win32 {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 
 namespace gui::platform::x11 {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/backend.h"
 #include "framework/platform/x11/accessibility.h"
 #include "framework/platform/x11/connection.h"

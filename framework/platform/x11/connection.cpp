@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/errors.h"
+#include "framework/base/errors.h"
 #include "framework/platform/unix/descriptor_limit.h"
 #include "framework/platform/x11/connect_guard.h"
 #include "framework/platform/x11/screen_metrics.h"

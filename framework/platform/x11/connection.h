@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "framework/core/geometry.h"
+#include "framework/base/geometry.h"
 #include "framework/platform/identity.h"
 #include "framework/platform/x11/atoms.h"
 

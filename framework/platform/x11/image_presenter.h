@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 #include "framework/platform/x11/presenter.h"
 #include "framework/platform/x11/shm_image.h"
 

@@ -3,7 +3,7 @@
 
 #include <X11/Xlib.h>
 
-#include "framework/core/keys.h"
+#include "framework/base/keys.h"
 
 namespace gui::platform::x11 {
 

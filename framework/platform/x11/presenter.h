@@ -7,8 +7,8 @@
 
 #include <memory>
 
+#include "framework/base/display_list.h"
 #include "framework/platform/x11/argb_visual.h"
-#include "framework/render/display_list.h"
 
 namespace gui::platform::x11 {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "framework/core/bitmap.h"
+#include "framework/base/bitmap.h"
 
 namespace gui::platform::x11 {
 

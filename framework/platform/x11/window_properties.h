@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "framework/core/bitmap.h"
-#include "framework/core/geometry.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/geometry.h"
 #include "framework/platform/backend.h"
 #include "framework/platform/identity.h"
 #include "framework/platform/x11/atoms.h"

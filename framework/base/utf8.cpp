@@ -1,4 +1,4 @@
-#include "framework/core/utf8.h"
+#include "framework/base/utf8.h"
 
 namespace gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/render/display_list.h"
+#include "framework/render/recorder.h"
 
 #include "framework/render/canvas.h"
 #include "framework/render/pixel_ops.h"
@@ -11,14 +11,6 @@ PixelRect moved(const PixelRect& r, int dx, int dy) {
 }
 
 }  // namespace
-
-void DisplayList::reset(int width, int height, const PixelRect& repainted) {
-  windowWidth = width;
-  windowHeight = height;
-  area = repainted;
-  ops.clear();
-  coverage.clear();
-}
 
 // A clear replaces everything recorded before it.
 void Recorder::clear(uint32_t premultiplied) {

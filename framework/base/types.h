@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "framework/core/color.h"
+#include "framework/base/color.h"
 
 namespace gui {
 
