@@ -1,7 +1,7 @@
 // Arguments are not read: the overlay behaves the same however it is started.
 #include "app/Tessaril.h"
-#include "framework/core/framework.h"
 #include "framework/platform/backend.h"
+#include "framework/program/framework.h"
 #ifndef _WIN32
 #include "framework/platform/unix/standard_descriptors.h"
 #endif

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/core/application.h"
-#include "framework/core/framework.h"
 #include "framework/core/resources.h"
 #include "framework/platform/headless/headless_backend.h"
+#include "framework/program/framework.h"
 #include "framework/render/scaled_image.h"
 #include "ui/ULoading.h"
 

@@ -13,8 +13,8 @@
 
 #include "app/Tessaril.h"
 #include "framework/core/application.h"
-#include "framework/core/framework.h"
 #include "framework/platform/headless/headless_backend.h"
+#include "framework/program/framework.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "framework/controls/button.h"
 #include "framework/controls/image.h"
 #include "framework/controls/label.h"
@@ -20,8 +20,8 @@
 #include "framework/controls/shapes.h"
 #include "framework/core/animation.h"
 #include "framework/core/application.h"
-#include "framework/core/framework.h"
 #include "framework/platform/headless/headless_backend.h"
+#include "framework/program/framework.h"
 #include "ui/ULoading.h"
 
 using namespace gui;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "framework/core/screen.h"
 
 using namespace gui;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/accessibility/node.h"
+#include "framework/platform/accessible_node.h"
 
 namespace gui {
 class TFmxObject;

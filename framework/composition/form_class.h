@@ -56,11 +56,4 @@ FormClass::Handler PublishHandler(std::string name, void (F::*method)(TObject*))
 #define GUI_MEMBER(Class, name) ::gui::PublishMember(#name, &Class::name)
 #define GUI_HANDLER(Class, name) ::gui::PublishHandler(#name, &Class::name)
 
-// Builds the form's components from its embedded composition and binds its
-// members and handlers. Throws CompositionError (file:line:column: message).
-void LoadComposition(TCommonCustomForm& form, const FormClass& cls);
-// The same from a text, for compositions that are not embedded.
-void LoadComposition(TCommonCustomForm& form, const FormClass& cls, std::string_view source,
-                     std::string_view sourceName);
-
 }  // namespace gui

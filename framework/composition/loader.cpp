@@ -1,7 +1,9 @@
 #include <set>
 
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
+
 #include "framework/composition/parser.h"
+#include "framework/composition/standard_classes.h"
 #include "framework/core/animation.h"
 #include "framework/core/resources.h"
 #include "framework/core/rtti.h"
@@ -12,7 +14,7 @@ namespace {
 using composition::CompositionError;
 using composition::ObjectNode;
 using rtti::ClassInfo;
-using rtti::ClassRegistry;
+using rtti::StandardClasses;
 
 class Loader {
  public:
@@ -24,7 +26,7 @@ class Loader {
       Fail(root.pos, "expected a " + cls_.name + ", found '" + root.className + "'");
     }
     form_.SetName(root.name);
-    Apply(form_, *ClassRegistry::Instance().ByName("TForm"), root);
+    Apply(form_, *StandardClasses().ByName("TForm"), root);
     for (const ObjectNode& child : root.children) Create(child, form_);
     for (const FormClass::Member& member : cls_.members) {
       if (!bound_.count(member.name))
@@ -40,7 +42,7 @@ class Loader {
   }
 
   void Create(const ObjectNode& node, TFmxObject& parent) {
-    const ClassInfo* info = ClassRegistry::Instance().ByName(node.className);
+    const ClassInfo* info = StandardClasses().ByName(node.className);
     if (!info || !info->create)
       Fail(node.pos, "unknown class '" + node.className + "'");
     if (form_.FindComponent(node.name))
@@ -58,7 +60,7 @@ class Loader {
       if (member.name != node.name)
         continue;
       if (!member.bind(form_, component)) {
-        const ClassInfo* expected = ClassRegistry::Instance().ByType(member.type);
+        const ClassInfo* expected = StandardClasses().ByType(member.type);
         Fail(node.pos, "member '" + member.name + "' of " + cls_.name + " is a " +
                            (expected ? expected->name : "different class") + ", not a " +
                            node.className);

@@ -1,5 +1,7 @@
 // The property tables of the framework's own classes: every name the stored
 // composition may use, and how its value reaches the component.
+#include "framework/composition/standard_classes.h"
+
 #include "framework/controls/button.h"
 #include "framework/controls/image.h"
 #include "framework/controls/label.h"
@@ -280,13 +282,21 @@ void registerForms(ClassRegistry& r, const ClassInfo& fmxObject) {
   ClassBuilder<TForm>(r, "TForm", &form);
 }
 
-}  // namespace
-
-void RegisterStandardClasses(ClassRegistry& r) {
+void registerAll(ClassRegistry& r) {
   const ClassInfo& fmxObject = ClassBuilder<TFmxObject>(r, "TFmxObject", nullptr).Info();
   registerControls(r, fmxObject);
   registerAnimations(r, fmxObject);
   registerForms(r, fmxObject);
+}
+
+}  // namespace
+
+ClassRegistry& StandardClasses() {
+  static ClassRegistry& registry = []() -> ClassRegistry& {
+    registerAll(ClassRegistry::Instance());
+    return ClassRegistry::Instance();
+  }();
+  return registry;
 }
 
 }  // namespace gui::rtti

@@ -2,20 +2,10 @@
 // them with its stroke; both draw at the control's opacity.
 #pragma once
 
+#include "framework/core/brush.h"
 #include "framework/core/control.h"
 
 namespace gui {
-
-struct TBrush {
-  TBrushKind Kind = TBrushKind::Solid;
-  TAlphaColor Color = claWhite;
-};
-
-struct TStrokeBrush {
-  TBrushKind Kind = TBrushKind::Solid;
-  TAlphaColor Color = claBlack;
-  float Thickness = 1;
-};
 
 class TRectangle : public TControl {
  public:

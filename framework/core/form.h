@@ -10,7 +10,7 @@
 #include "framework/base/bitmap.h"
 #include "framework/base/display_list.h"
 #include "framework/base/types.h"
-#include "framework/controls/shapes.h"
+#include "framework/core/brush.h"
 #include "framework/core/component.h"
 #include "framework/core/input_queue.h"
 #include "framework/platform/backend.h"

@@ -24,10 +24,6 @@ ClassRegistry& ClassRegistry::Instance() {
   return registry;
 }
 
-ClassRegistry::ClassRegistry() {
-  RegisterStandardClasses(*this);
-}
-
 ClassInfo& ClassRegistry::Add(std::type_index type, std::string name, const ClassInfo* base) {
   auto& slot = byType_[type];
   if (!slot)

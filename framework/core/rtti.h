@@ -48,7 +48,7 @@ class ClassRegistry {
   const ClassInfo* Of(const TObject& object) const { return ByType(typeid(object)); }
 
  private:
-  ClassRegistry();
+  ClassRegistry() = default;
   std::map<std::type_index, std::unique_ptr<ClassInfo>> byType_;
   std::map<std::string, ClassInfo*, std::less<>> byName_;
 };
@@ -97,8 +97,5 @@ struct FloatProperty {
 
 // Throws gui::Error when the object has no such floating-point property.
 FloatProperty FindFloatProperty(TObject* object, std::string_view name);
-
-// Registers the framework's own classes; called once by the registry.
-void RegisterStandardClasses(ClassRegistry& registry);
 
 }  // namespace gui::rtti

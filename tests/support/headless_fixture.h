@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "framework/core/framework.h"
 #include "framework/platform/headless/headless_backend.h"
+#include "framework/program/framework.h"
 
 namespace testing_support {
 

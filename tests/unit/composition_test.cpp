@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/composition/error.h"
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "framework/controls/button.h"
 #include "tests/support/headless_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "framework/controls/button.h"
 #include "framework/controls/label.h"
 #include "framework/controls/layout.h"

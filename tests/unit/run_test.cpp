@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Tessaril.h"
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "framework/core/application.h"
-#include "framework/core/framework.h"
+#include "framework/program/framework.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
 

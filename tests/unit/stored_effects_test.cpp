@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/composition/error.h"
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "framework/controls/label.h"
 #include "tests/support/headless_fixture.h"
 

@@ -1,10 +1,10 @@
 // A framed, sizeable window on the overlay's framework, for the window
 // manager tests: its composition asks for the usual frame and buttons, which
 // the overlay's never does.
-#include "framework/composition/form_class.h"
+#include "framework/composition/loader.h"
 #include "framework/core/application.h"
-#include "framework/core/framework.h"
 #include "framework/platform/backend.h"
+#include "framework/program/framework.h"
 
 using namespace gui;
 

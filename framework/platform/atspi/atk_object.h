@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <exception>
 
-#include "framework/accessibility/node.h"
+#include "framework/platform/accessible_node.h"
 
 namespace gui::platform::atspi {
 

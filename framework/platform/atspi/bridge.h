@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-#include "framework/accessibility/node.h"
+#include "framework/platform/accessible_node.h"
 #include "framework/platform/atspi/atk_object.h"
 #include "framework/platform/atspi/glib_poll.h"
 #include "framework/platform/atspi/module.h"

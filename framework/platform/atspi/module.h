@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/accessibility/node.h"
+#include "framework/platform/accessible_node.h"
 
 namespace gui::platform::atspi {
 

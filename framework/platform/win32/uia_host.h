@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "framework/accessibility/node.h"
+#include "framework/platform/accessible_node.h"
 #include "framework/platform/backend.h"
 #include "framework/platform/win32/uia_api.h"
 #include "framework/platform/win32/uia_provider.h"

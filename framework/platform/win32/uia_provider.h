@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "framework/accessibility/node.h"
+#include "framework/platform/accessible_node.h"
 #include "framework/platform/win32/uia_api.h"
 
 namespace gui::platform::win32::uia {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "framework/accessibility/node.h"
+#include "framework/platform/accessible_node.h"
 #include "framework/platform/atspi/module.h"
 
 namespace gui::platform::x11 {

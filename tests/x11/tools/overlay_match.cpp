@@ -14,8 +14,8 @@
 #include <set>
 #include <vector>
 
-#include "framework/core/framework.h"
 #include "framework/platform/headless/headless_backend.h"
+#include "framework/program/framework.h"
 #include "framework/render/pixel_ops.h"
 #include "ui/ULoading.h"
 // Last: Xlib's macros (None among them) would clash with the names above.

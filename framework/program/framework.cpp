@@ -1,8 +1,9 @@
-#include "framework/core/framework.h"
+#include "framework/program/framework.h"
 
 #include <cstdio>
 
 #include "framework/base/errors.h"
+#include "framework/composition/standard_classes.h"
 
 namespace gui {
 
@@ -11,6 +12,9 @@ Framework::Framework(platform::Backend& backend, std::string title)
       screen_(std::make_unique<TScreen>(backend)),
       application_(std::make_unique<TApplication>(backend)),
       accessible_(std::make_unique<accessibility::ControlTree>(std::move(title))) {
+  // Animations find the properties they drive by name, so the classes must
+  // be known before any form is made, loaded or not.
+  rtti::StandardClasses();
   Screen = screen_.get();
   Application = application_.get();
   backend_.setAccessibleTree(accessible_.get());
