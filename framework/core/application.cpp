@@ -1,7 +1,6 @@
 #include "framework/core/application.h"
 
 #include "framework/base/errors.h"
-#include "framework/core/events.h"
 #include "framework/core/form.h"
 
 namespace gui {
@@ -40,18 +39,6 @@ void TApplication::DeliverInput() {
 
 void TApplication::HandleException(TObject*, const std::exception& error) {
   backend_.reportError(describeFailure(error));
-}
-
-void RaiseEvent(const TNotifyEvent& handler, TObject* sender) {
-  if (!handler)
-    return;
-  if (!Application)
-    return handler(sender);
-  try {
-    handler(sender);
-  } catch (const std::exception& error) {
-    Application->HandleException(sender, error);
-  }
 }
 
 }  // namespace gui
