@@ -109,10 +109,8 @@ class TProbeForm : public TForm {
 };
 
 const FormClass& ProbeClass() {
-  static const FormClass cls{"TProbeForm",
-                             "",
-                             {PublishMember("Button1", &TProbeForm::Button1)},
-                             {PublishHandler("Clicked", &TProbeForm::Clicked)}};
+  static const FormClass cls{
+      "TProbeForm", "", {GUI_MEMBER(TProbeForm, Button1)}, {GUI_HANDLER(TProbeForm, Clicked)}};
   return cls;
 }
 

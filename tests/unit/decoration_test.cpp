@@ -21,8 +21,7 @@ class TFramedForm : public TForm {
 };
 
 const FormClass& FramedClass() {
-  static const FormClass cls{
-      "TFramedForm", "", {PublishMember("Button1", &TFramedForm::Button1)}, {}};
+  static const FormClass cls{"TFramedForm", "", {GUI_MEMBER(TFramedForm, Button1)}, {}};
   return cls;
 }
 

@@ -37,12 +37,11 @@ class TFocusForm : public TForm {
  public:
   explicit TFocusForm(TComponent* owner) : TForm(owner) {
     using F = TFocusForm;
-    static const FormClass cls{
-        "TFocusForm",
-        "",
-        {PublishMember("a", &F::a), PublishMember("box", &F::box), PublishMember("b", &F::b),
-         PublishMember("hidden", &F::hidden), PublishMember("c", &F::c), PublishMember("l", &F::l)},
-        {}};
+    static const FormClass cls{"TFocusForm",
+                               "",
+                               {GUI_MEMBER(F, a), GUI_MEMBER(F, box), GUI_MEMBER(F, b),
+                                GUI_MEMBER(F, hidden), GUI_MEMBER(F, c), GUI_MEMBER(F, l)},
+                               {}};
     LoadComposition(*this, cls, kComposition, "focus.form");
   }
 

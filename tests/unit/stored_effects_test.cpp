@@ -20,8 +20,7 @@ class TEffectsForm : public TForm {
 };
 
 const FormClass& EffectsClass() {
-  static const FormClass cls{
-      "TEffectsForm", "", {PublishMember("Label1", &TEffectsForm::Label1)}, {}};
+  static const FormClass cls{"TEffectsForm", "", {GUI_MEMBER(TEffectsForm, Label1)}, {}};
   return cls;
 }
 

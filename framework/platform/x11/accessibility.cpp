@@ -30,11 +30,13 @@ bool rootAdvertisesBus(Display* display) {
   return status == Success && type != None;
 }
 
+// Never the working directory: a module found there would be whatever
+// whoever chose the directory put in it.
 std::string executableDirectory() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0)
-    return ".";
+    throw PlatformError("accessibility is on but the program cannot find its own folder");
   const std::string file(path, size_t(length));
   return file.substr(0, file.rfind('/'));
 }

@@ -187,13 +187,7 @@ void X11Window::handle(const XEvent& event) {
   const Atoms& atoms = connection_->atoms();
   switch (event.type) {
     case Expose:
-      // The server had lost the area before it handled our latest whole
-      // frame, which has drawn it again: the map of a window drawn at once
-      // would otherwise cost every first frame twice.
-      if (event.xexpose.serial >= wholeFrameSerial_) {
-        listener_.onExpose(
-            {event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
-      }
+      onExpose(event.xexpose);
       break;
     case ButtonPress:
       if (event.xbutton.button == Button1)
@@ -245,6 +239,21 @@ void X11Window::onDisplayChange(const PixelRect& primary) {
   place(placed_);
   if (bounds_.width != before.width || bounds_.height != before.height)
     listener_.onResize(bounds_.width, bounds_.height);
+}
+
+// The server reports a lost area as a series of rectangles, which may arrive
+// over more than one wait for events; the area is reported whole, once the
+// series is complete, so that it is repainted in one step and no picture
+// shows part of it drawn again. A rectangle the server lost before it handled
+// our latest whole frame is left out: that frame has drawn it again (the map
+// of a window drawn at once would otherwise cost every first frame twice).
+void X11Window::onExpose(const XExposeEvent& event) {
+  if (event.serial >= wholeFrameSerial_)
+    exposed_ = unite(exposed_, {event.x, event.y, event.width, event.height});
+  if (event.count == 0 && !exposed_.empty()) {
+    listener_.onExpose(exposed_);
+    exposed_ = {};
+  }
 }
 
 void X11Window::map() {

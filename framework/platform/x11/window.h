@@ -35,6 +35,7 @@ class X11Window final : public NativeWindow, private DisplayListener {
 
  private:
   void handle(const XEvent& event);
+  void onExpose(const XExposeEvent& event);
   void place(const PixelRect& bounds);
   void onDisplayChange(const PixelRect& primary) override;
   void onConfigure(const XConfigureEvent& event);
@@ -55,8 +56,10 @@ class X11Window final : public NativeWindow, private DisplayListener {
   bool mapped_ = false;
   bool hasFrame_ = false;
   Decoration decoration_;
-  unsigned long lastMoveResize_ = 0;    // the request of the latest size asked for
-  unsigned long wholeFrameSerial_ = 0;  // the request that copied the latest whole frame
+  unsigned long lastMoveResize_ = 0;  // the request of the latest size asked for
+  unsigned long wholeFrameSerial_ = 0;
+  PixelRect exposed_;  // lost so far in a series of Expose events  // the request that copied the
+                       // latest whole frame
   WindowVisual visual_;
   Colormap colormap_;
   ::Window window_;
