@@ -100,10 +100,10 @@ uint32_t randomPixel(uint32_t& state) {
   return p;
 }
 
-Bitmap randomBitmap(int width, int height, uint32_t seed) {
+Bitmap randomBitmap(int width, int height, uint32_t state) {
   Bitmap b(width, height);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) b.row(y)[x] = randomPixel(seed);
+    for (int x = 0; x < width; ++x) b.row(y)[x] = randomPixel(state);
   }
   return b;
 }
