@@ -5,7 +5,7 @@ namespace gui::render {
 void DisplayList::reset(int width, int height, const PixelRect& repainted) {
   windowWidth = width;
   windowHeight = height;
-  area = repainted;
+  area = intersect(repainted, {0, 0, width, height});
   ops.clear();
   coverage.clear();
 }

@@ -42,12 +42,13 @@ using DrawOp = std::variant<ClearOp, FillOp, BitmapOp, MaskOp>;
 
 struct DisplayList {
   int windowWidth = 0, windowHeight = 0;  // the window's whole size
-  PixelRect area;                         // what this repaint covers
+  PixelRect area;                         // what this repaint covers, always inside the window
   std::vector<DrawOp> ops;
   std::vector<uint8_t> coverage;  // the masks' bytes, row by row
 
   // Empties the list for a new repaint, keeping its storage.
   void reset(int width, int height, const PixelRect& repainted);
+  bool coversWindow() const { return area == PixelRect{0, 0, windowWidth, windowHeight}; }
   const uint8_t* mask(const MaskOp& op) const { return coverage.data() + op.offset; }
 };
 

@@ -49,7 +49,7 @@ void HeadlessWindow::present(const render::DisplayList& list) {
     for (int y = 0; y < screen_.height(); ++y)
       std::fill_n(screen_.row(y), screen_.width(), kUnpainted);
   }
-  const PixelRect area = intersect(list.area, screen_.bounds());
+  const PixelRect& area = list.area;
   {
     render::Canvas canvas(screen_, 1.0, area);
     render::replay(list, canvas);

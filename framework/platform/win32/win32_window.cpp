@@ -230,7 +230,7 @@ void Win32Window::present(const render::DisplayList& list) {
   }
   const Bitmap& frame = frame_;
   const bool resized = surface_.fit(frame);
-  const PixelRect area = resized ? frame.bounds() : intersect(list.area, frame.bounds());
+  const PixelRect area = resized ? frame.bounds() : list.area;
   surface_.copy(frame, area);
   if (transparent_) {
     const bool whole = resized || wholeFramePending_;

@@ -39,7 +39,7 @@ ImagePresenter::~ImagePresenter() {
 }
 
 void ImagePresenter::present(const render::DisplayList& list) {
-  const PixelRect area = intersect(list.area, {0, 0, list.windowWidth, list.windowHeight});
+  const PixelRect& area = list.area;
   if (area.empty())
     return;
   rasterise(list);
@@ -55,7 +55,7 @@ void ImagePresenter::present(const render::DisplayList& list) {
 }
 
 void ImagePresenter::rasterise(const render::DisplayList& list) {
-  const PixelRect area = intersect(list.area, {0, 0, list.windowWidth, list.windowHeight});
+  const PixelRect& area = list.area;
   if (tile_.width() != area.width || tile_.height() != area.height)
     tile_ = Bitmap(area.width, area.height);
   render::Canvas canvas(tile_, 1.0, tile_.bounds());

@@ -105,7 +105,7 @@ RenderPresenter::~RenderPresenter() {
 }
 
 void RenderPresenter::present(const render::DisplayList& list) {
-  const PixelRect area = intersect(list.area, {0, 0, list.windowWidth, list.windowHeight});
+  const PixelRect& area = list.area;
   if (area.empty())
     return;
   PicturePixmap oneOff;
@@ -133,8 +133,7 @@ PicturePixmap& RenderPresenter::scratchFor(const PixelRect& area, PicturePixmap&
 void RenderPresenter::draw(const render::DisplayList& list, const render::DrawOp& op,
                            const Target& target) {
   if (const auto* clear = std::get_if<render::ClearOp>(&op)) {
-    fill(target, intersect(list.area, {0, 0, list.windowWidth, list.windowHeight}),
-         clear->premultiplied, PictOpSrc);
+    fill(target, list.area, clear->premultiplied, PictOpSrc);
   } else if (const auto* rect = std::get_if<render::FillOp>(&op)) {
     fill(target, rect->area, render::premultiply(rect->color, rect->opacity), PictOpOver);
   } else if (const auto* bitmap = std::get_if<render::BitmapOp>(&op)) {

@@ -169,7 +169,7 @@ void X11Window::present(const render::DisplayList& list) {
   if (!mapped_)
     map();
   presenter_->present(list);
-  if (list.area == PixelRect{0, 0, list.windowWidth, list.windowHeight})
+  if (list.coversWindow())
     wholeFrameSerial_ = NextRequest(display_) - 1;
 }
 
