@@ -32,10 +32,6 @@ Pattern makePattern(const FontRequest& request, const std::string& family) {
   return pattern;
 }
 
-struct FontSetDeleter {
-  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-
 FontFile toFontFile(const FcPattern& match, const std::string& family) {
   auto* pattern = const_cast<FcPattern*>(&match);
   FcChar8* path = nullptr;
@@ -54,41 +50,44 @@ FontFile toFontFile(const FcPattern& match, const std::string& family) {
 
 }  // namespace
 
-std::vector<FontFile> matchFonts(FcConfig* config, const FontRequest& request) {
-  // "sans-serif" is the alias the desktop's settings point at their
-  // user-interface font.
-  const std::string family = request.family.empty() ? "sans-serif" : request.family;
-  Pattern pattern = makePattern(request, family);
+// "sans-serif" is the alias the desktop's settings point at their
+// user-interface font.
+FontMatches::FontMatches(FcConfig* config, const FontRequest& request)
+    : config_(config), family_(request.family.empty() ? "sans-serif" : request.family) {
+  Pattern pattern = makePattern(request, family_);
   if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) {
-    throw PlatformError("fontconfig: cannot prepare the request for \"" + family + "\"");
+    throw PlatformError("fontconfig: cannot prepare the request for \"" + family_ + "\"");
   }
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   // Untrimmed: trimming drops a font that covers nothing a better one does,
   // and so the intact twin of a broken file.
-  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
-      FcFontSort(config, pattern.get(), FcFalse, nullptr, &result));
-  std::vector<FontFile> files;
-  for (int i = 0; sorted && i < sorted->nfont; ++i) {
-    // What FcFontMatch would give for this font: the request's own
-    // settings (size, synthetic bold) applied to it.
-    Pattern match(FcFontRenderPrepare(config, pattern.get(), sorted->fonts[i]));
-    if (match) {
-      if (FontFile file = toFontFile(*match, family); !file.path.empty())
-        files.push_back(std::move(file));
-    }
-  }
-  if (files.empty()) {
+  sorted_ = FcFontSort(config, pattern.get(), FcFalse, nullptr, &result);
+  if (!sorted_ || sorted_->nfont == 0) {
+    if (sorted_)
+      FcFontSetDestroy(sorted_);
     const std::string shortage = descriptorShortage();
     throw PlatformError(shortage.empty()
-                            ? "no font is installed: fontconfig found none for \"" + family + "\""
+                            ? "no font is installed: fontconfig found none for \"" + family_ + "\""
                             : "cannot read the fonts: " + shortage);
   }
-  return files;
+  pattern_ = pattern.release();
+}
+
+FontMatches::~FontMatches() {
+  FcFontSetDestroy(sorted_);
+  FcPatternDestroy(pattern_);
+}
+
+// What FcFontMatch would give for this font: the request's own settings
+// (size, synthetic bold) applied to it.
+FontFile FontMatches::at(int i) const {
+  Pattern match(FcFontRenderPrepare(config_, pattern_, sorted_->fonts[i]));
+  return match ? toFontFile(*match, family_) : FontFile{};
 }
 
 std::string defaultUiFontFamily() {
-  return matchFonts(sharedFontSystem()->config.get(), FontRequest{}).front().family;
+  return FontMatches(sharedFontSystem()->config.get(), FontRequest{}).at(0).family;
 }
 
 }  // namespace gui::platform

@@ -3,8 +3,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "framework/platform/services.h"
 
@@ -17,8 +17,26 @@ struct FontFile {
   bool embolden = false;  // no bold face was found: the outlines are to be thickened
 };
 
-// The fonts of this configuration that fit the request, best first. Throws
-// PlatformError when there is none.
-std::vector<FontFile> matchFonts(FcConfig* config, const FontRequest& request);
+// The fonts of this configuration that fit a request, best first. Each is
+// made ready (the request's size and synthetic bold applied to it) only when
+// asked for: nearly always the first one is all that is needed.
+class FontMatches {
+ public:
+  // Throws PlatformError when there is none.
+  FontMatches(FcConfig* config, const FontRequest& request);
+  ~FontMatches();
+  FontMatches(const FontMatches&) = delete;
+  FontMatches& operator=(const FontMatches&) = delete;
+
+  int size() const { return sorted_->nfont; }
+  // The file of match `i`; its path is empty when fontconfig names none.
+  FontFile at(int i) const;
+
+ private:
+  FcConfig* config_;
+  std::string family_;
+  FcPattern* pattern_ = nullptr;
+  FcFontSet* sorted_ = nullptr;
+};
 
 }  // namespace gui::platform

@@ -64,6 +64,12 @@ class FreeTypeFace final : public FontFace {
   }
 
   // unordered_map nodes never move, so the references handed out stay valid.
+  // Loads the outlines of printable ASCII without rendering or keeping
+  // them; throws PlatformError on the first that fails.
+  void checkOutlines() {
+    for (char32_t c = 0x20; c < 0x7f; ++c) load(c);
+  }
+
   const Glyph& glyph(char32_t codepoint) override {
     auto found = glyphs_.find(codepoint);
     if (found == glyphs_.end())
@@ -84,11 +90,14 @@ class FreeTypeFace final : public FontFace {
   }
 
  private:
+  void load(char32_t codepoint) {
+    if (FT_Load_Char(face_.get(), codepoint, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0)
+      throw PlatformError("the font " + name_ + " cannot load " + describe(codepoint));
+  }
+
   Glyph render(char32_t codepoint) {
     FT_Face face = face_.get();
-    if (FT_Load_Char(face, codepoint, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) {
-      throw PlatformError("the font " + name_ + " cannot load " + describe(codepoint));
-    }
+    load(codepoint);
     FT_GlyphSlot slot = face->glyph;
     if (embolden_)
       FT_GlyphSlot_Embolden(slot);
@@ -127,11 +136,11 @@ class FreeTypeFace final : public FontFace {
 };
 
 // A file fontconfig could index can still be broken where it matters: its
-// outlines. A face that cannot draw printable ASCII counts as unusable.
+// outlines. A face that cannot load printable ASCII counts as unusable.
 std::unique_ptr<FontFace> openUsableFace(std::shared_ptr<FontSystem> system, const FontFile& file,
                                          float pixelSize) {
   auto face = std::make_unique<FreeTypeFace>(std::move(system), file, pixelSize);
-  for (char32_t c = 0x20; c < 0x7f; ++c) face->glyph(c);
+  face->checkOutlines();
   return face;
 }
 
@@ -139,9 +148,12 @@ std::unique_ptr<FontFace> openUsableFace(std::shared_ptr<FontSystem> system, con
 
 std::unique_ptr<FontFace> openFont(const FontRequest& request) {
   auto system = sharedFontSystem();
-  const std::vector<FontFile> files = matchFonts(system->config.get(), request);
+  const FontMatches matches(system->config.get(), request);
   std::string firstFailure;
-  for (const FontFile& file : files) {
+  for (int i = 0; i < matches.size(); ++i) {
+    const FontFile file = matches.at(i);
+    if (file.path.empty())
+      continue;
     try {
       return openUsableFace(system, file, request.pixelSize);
     } catch (const PlatformError& error) {
@@ -152,7 +164,7 @@ std::unique_ptr<FontFace> openFont(const FontRequest& request) {
   const std::string shortage = descriptorShortage();
   if (!shortage.empty())
     throw PlatformError("cannot read the fonts: " + shortage);
-  throw PlatformError("no installed font can be drawn (" + std::to_string(files.size()) +
+  throw PlatformError("no installed font can be drawn (" + std::to_string(matches.size()) +
                       " tried); the best match: " + firstFailure);
 }
 
