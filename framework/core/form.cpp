@@ -9,6 +9,7 @@
 #include "framework/core/events.h"
 #include "framework/core/focus.h"
 #include "framework/core/resources.h"
+#include "framework/platform/follow_display.h"
 #include "framework/render/pixel_ops.h"
 #include "framework/render/recorder.h"
 #include "framework/render/scaled_image.h"
@@ -44,12 +45,11 @@ TCommonCustomForm::~TCommonCustomForm() {
   DestroyComponents();
 }
 
-// At least a pixel each way, as every native window is: a screen smaller than
-// what the program subtracts from it must not ask for a negative frame.
+// At least a pixel each way: a screen smaller than what the program subtracts
+// from it must not ask for a negative frame.
 PixelRect TCommonCustomForm::DeviceBounds() const {
-  const PixelRect bounds =
-      toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)}, scale_);
-  return {bounds.x, bounds.y, std::max(bounds.width, 1), std::max(bounds.height, 1)};
+  return platform::atLeastOnePixel(
+      toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)}, scale_));
 }
 
 void TCommonCustomForm::ApplyBoundsToWindow() {
