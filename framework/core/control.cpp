@@ -35,6 +35,9 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_)
     return;
   visible_ = visible;
+  // Keys must not reach a control nobody can see.
+  if (!visible && IsFocused())
+    Form()->SetFocused(nullptr);
   Repaint();
 }
 

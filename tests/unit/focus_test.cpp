@@ -121,6 +121,16 @@ TEST_F(Focus, TabFromAButtonHiddenSinceGoesToTheFirstStop) {
   EXPECT_EQ(focused(), "a");
 }
 
+TEST_F(Focus, AButtonHiddenWhileFocusedTakesNoKeys) {
+  press(Key::Tab);
+  ASSERT_EQ(focused(), "b");
+  form->b->SetVisible(false);
+  press(Key::Space);
+  press(Key::Enter);
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(focused(), "none");
+}
+
 TEST_F(Focus, OnlyAStopOfThisWindowCanBeFocused) {
   form->SetFocused(form->l);
   EXPECT_EQ(focused(), "none");
