@@ -38,7 +38,7 @@ class X11Backend final : public Backend {
         scale_(x11::readResourceScale(connection_->display())) {}
 
   ScreenMetrics screen() override {
-    return {x11::readPrimaryDisplay(connection_->display(), connection_->screen()), scale_};
+    return {connection_->primaryDisplay(), scale_};
   }
 
   std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) override {

@@ -129,6 +129,7 @@ Connection::Connection(const ProgramIdentity& identity) : identity_(identity) {
   display_ = openDisplay();
   atoms_ = Atoms::intern(display_, screen());
   watchDisplays();
+  primary_ = readPrimaryDisplay(display_, screen());
 }
 
 void Connection::watchDisplays() {
@@ -164,9 +165,9 @@ void Connection::notifyDisplayChange() {
   if (!displayChanged_)
     return;
   displayChanged_ = false;
-  const PixelRect primary = readPrimaryDisplay(display_, screen());
+  primary_ = readPrimaryDisplay(display_, screen());
   for (DisplayListener* listener : std::vector(displayListeners_))
-    listener->onDisplayChange(primary);
+    listener->onDisplayChange(primary_);
 }
 
 Connection::~Connection() {

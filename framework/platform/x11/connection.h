@@ -54,6 +54,9 @@ class Connection {
   // came together have all been read.
   bool takeDisplayChange(XEvent& event);
   void notifyDisplayChange();
+  // The primary display, clamped to the screen: read at start and again on
+  // each change, not on every question (each read is server round trips).
+  const PixelRect& primaryDisplay() const { return primary_; }
 
  private:
   void watchDisplays();
@@ -63,6 +66,7 @@ class Connection {
   Atoms atoms_;
   int randrEventBase_ = -1;  // -1 without RandR
   bool displayChanged_ = false;
+  PixelRect primary_;
   std::vector<DisplayListener*> displayListeners_;
 };
 
