@@ -9,16 +9,6 @@
 #include "framework/render/recorder.h"
 
 namespace gui::platform::x11 {
-namespace {
-
-// Animation ticks repaint a small area, again and again; a whole-window
-// repaint is rare, and its pixels are not worth keeping afterwards.
-bool isSmall(const PixelRect& area, const render::DisplayList& list) {
-  return int64_t(area.width) * area.height * 4 <= int64_t(list.windowWidth) * list.windowHeight;
-}
-
-}  // namespace
-
 ImagePresenter::ImagePresenter(Display* display, Drawable target, const WindowVisual& visual,
                                bool sharedMemory)
     : display_(display),
@@ -35,6 +25,8 @@ ImagePresenter::ImagePresenter(Display* display, Drawable target, const WindowVi
 }
 
 ImagePresenter::~ImagePresenter() {
+  if (scratch_ != None)
+    XFreePixmap(display_, scratch_);
   XFreeGC(display_, gc_);
 }
 
@@ -43,15 +35,29 @@ void ImagePresenter::present(const render::DisplayList& list) {
   if (area.empty())
     return;
   rasterise(list);
-  const bool small = isSmall(area, list);
-  const Pixmap pixmap = XCreatePixmap(display_, target_, unsigned(area.width),
-                                      unsigned(area.height), unsigned(visual_.depth));
+  const bool small = keptScratch(area);
+  const Pixmap pixmap = small ? scratchFor(area)
+                              : XCreatePixmap(display_, target_, unsigned(area.width),
+                                              unsigned(area.height), unsigned(visual_.depth));
   send(pixmap, {0, 0, area.width, area.height}, small);
   XCopyArea(display_, pixmap, target_, gc_, 0, 0, unsigned(area.width), unsigned(area.height),
             area.x, area.y);
-  XFreePixmap(display_, pixmap);
-  if (!small)
+  if (!small) {
+    XFreePixmap(display_, pixmap);
     tile_ = Bitmap();
+  }
+}
+
+Pixmap ImagePresenter::scratchFor(const PixelRect& area) {
+  if (scratch_ == None || area.width > scratchWidth_ || area.height > scratchHeight_) {
+    if (scratch_ != None)
+      XFreePixmap(display_, scratch_);
+    scratchWidth_ = std::max(area.width, scratchWidth_);
+    scratchHeight_ = std::max(area.height, scratchHeight_);
+    scratch_ = XCreatePixmap(display_, target_, unsigned(scratchWidth_), unsigned(scratchHeight_),
+                             unsigned(visual_.depth));
+  }
+  return scratch_;
 }
 
 void ImagePresenter::rasterise(const render::DisplayList& list) {

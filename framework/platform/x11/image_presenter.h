@@ -25,13 +25,16 @@ class ImagePresenter final : public Presenter {
   void rasterise(const render::DisplayList& list);
   void send(Pixmap target, const PixelRect& area, bool small);
   bool sharedImageFits(const PixelRect& area);
+  Pixmap scratchFor(const PixelRect& area);
 
   Display* display_;
   Drawable target_;  // the window, or any drawable of its depth
   WindowVisual visual_;
   GC gc_;
   bool sharedMemory_;
-  Bitmap tile_;  // the latest repaint's pixels, kept only while small
+  Bitmap tile_;            // the latest repaint's pixels, kept only while small
+  Pixmap scratch_ = None;  // kept for the small areas of animation ticks
+  int scratchWidth_ = 0, scratchHeight_ = 0;
   std::unique_ptr<ShmImage> shared_;
 };
 

@@ -27,6 +27,14 @@ class Presenter {
 std::unique_ptr<Presenter> createPresenter(Display* display, Drawable target,
                                            const WindowVisual& visual, bool sharedMemory);
 
+// Animation ticks compose in an off-screen pixmap kept from one tick to the
+// next; a larger repaint (the first frame, a resize) gets one of its own,
+// freed once it has been copied, and its pixels are not kept here either.
+constexpr int64_t kScratchKeptPixels = int64_t(512) * 512;
+inline bool keptScratch(const PixelRect& area) {
+  return int64_t(area.width) * area.height <= kScratchKeptPixels;
+}
+
 // A GC for copying repaints to the window. A copy from a pixmap loses
 // nothing, so it asks for no GraphicsExpose or NoExpose events, which would
 // wake the program after every animation tick.

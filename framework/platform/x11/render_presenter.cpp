@@ -14,11 +14,6 @@ XRenderColor toRenderColor(uint32_t premultiplied) {
           uint16_t(blueOf(premultiplied) * 257), uint16_t(alphaOf(premultiplied) * 257)};
 }
 
-// Animation ticks compose in a pixmap kept from one tick to the next; a
-// larger repaint (the first frame, a resize) gets one of its own, freed
-// when it has been copied.
-constexpr int64_t kScratchKeptPixels = int64_t(512) * 512;
-
 // Pictures stay on the server while they are drawn; a few are kept, so that
 // one replaced on a change of scale does not stay there for good.
 constexpr size_t kPicturesKept = 4;
@@ -117,7 +112,7 @@ void RenderPresenter::present(const render::DisplayList& list) {
 }
 
 PicturePixmap& RenderPresenter::scratchFor(const PixelRect& area, PicturePixmap& oneOff) {
-  if (int64_t(area.width) * area.height > kScratchKeptPixels) {
+  if (!keptScratch(area)) {
     oneOff =
         PicturePixmap(display_, target_, area.width, area.height, visual_.depth, windowFormat_);
     return oneOff;
