@@ -20,26 +20,14 @@ import warnings
 
 import harness
 from harness import Box, OverlayLayout, XSession
+from harness.screen_reader import BUS_LAUNCHER, bus_has_owner, start_accessibility_bus
 from x11 import test_keyboard
 
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 HERE = os.path.dirname(os.path.abspath(__file__))
 MEMCHECK = ["--leak-check=full", "--errors-for-leak-kinds=definite", "--error-exitcode=99",
             "--suppressions=" + os.path.join(HERE, "..", "suppressions", "memcheck.supp")]
 MEMCHECK_TIMEOUT = 300  # everything runs many times slower under memcheck
 VALGRIND = False  # set from the command line
-
-
-def bus_has_owner(session, name):
-    return "true" in session.run(
-        "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-        "org.freedesktop.DBus.NameHasOwner", f"string:{name}", check=False)
-
-
-def switch_accessibility_on(session):
-    session.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true")
 
 
 def pump(seconds=0.05):
@@ -93,13 +81,8 @@ def start(session, command):
 
 class ScreenReader(harness.ProgramTest):
     def test_tree_extents_focus_and_action(self):
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            self.fail("run under dbus-run-session (ctest does)")
         with XSession(1920, 1080) as session:
-            session.spawn(BUS_LAUNCHER, "--launch-immediately")
-            harness.wait_for("the accessibility bus",
-                              lambda: bus_has_owner(session, "org.a11y.Bus"))
-            switch_accessibility_on(session)
+            start_accessibility_bus(session)
             os.environ["DISPLAY"] = session.name
             with warnings.catch_warnings():
                 warnings.simplefilter("ignore")  # gi's importer and pyatspi's deprecations
