@@ -1,5 +1,8 @@
 #include "framework/accessibility/control_tree.h"
 
+#include <utility>
+
+#include "framework/base/utf8.h"
 #include "framework/controls/button.h"
 #include "framework/controls/image.h"
 #include "framework/controls/label.h"
@@ -10,13 +13,14 @@
 namespace gui::accessibility {
 namespace {
 
-// The role a reader needs for a control, if any.
+// The role a reader needs for a control, if any. An image says nothing
+// unless it was given a hint: otherwise it is decoration.
 bool roleOf(const TControl& control, Role& role) {
   if (dynamic_cast<const TButton*>(&control))
     role = Role::PushButton;
   else if (dynamic_cast<const TLabel*>(&control))
     role = Role::Label;
-  else if (dynamic_cast<const TImage*>(&control))
+  else if (dynamic_cast<const TImage*>(&control) && !control.Hint().empty())
     role = Role::Image;
   else
     return false;
@@ -42,13 +46,24 @@ bool animating(const TFmxObject& object) {
   return false;
 }
 
-// Nodes with no actions and no focus of their own.
+// The form `object` is part of, or null.
+TCommonCustomForm* formOf(TFmxObject* object) {
+  for (TFmxObject* o = object; o; o = o->Parent()) {
+    if (auto* form = dynamic_cast<TCommonCustomForm*>(o))
+      return form;
+  }
+  return nullptr;
+}
+
+// Nodes with no actions, no focus and no text of their own.
 class PlainNode : public Node {
  public:
   std::string description() const override { return {}; }
   std::vector<std::string> actions() const override { return {}; }
   bool doAction(size_t) override { return false; }
   bool focus() override { return false; }
+  std::u32string text() const override { return {}; }
+  PixelRect characterBounds(size_t) const override { return {}; }
 };
 
 // The exposed controls below `object`, in drawing order, looking through
@@ -76,7 +91,7 @@ class ControlNode final : public Node {
       return button->Text();
     if (auto* label = dynamic_cast<const TLabel*>(&control_))
       return label->Text();
-    return {};  // an image is decoration
+    return control_.Hint();
   }
   std::string description() const override { return {}; }
   States states() const override {
@@ -91,11 +106,7 @@ class ControlNode final : public Node {
     const TCommonCustomForm* form = control_.Form();
     if (!form)
       return {};
-    const PixelRect window = formOnDesktop(*form);
-    PixelRect bounds = toPixels(control_.AbsoluteRect(), form->Scale());
-    bounds.x += window.x;
-    bounds.y += window.y;
-    return bounds;
+    return onDesktop(*form, toPixels(control_.AbsoluteRect(), form->Scale()));
   }
   Node* parent() const override {
     for (TFmxObject* p = control_.Parent(); p; p = p->Parent()) {
@@ -131,18 +142,42 @@ class ControlNode final : public Node {
     form->PostInput([form, &control] { form->SetFocused(&control); });
     return true;
   }
+  std::u32string text() const override {
+    auto* label = dynamic_cast<const TLabel*>(&control_);
+    return label ? decodeUtf8(label->Text()) : std::u32string();
+  }
+  PixelRect characterBounds(size_t index) const override {
+    auto* label = dynamic_cast<const TLabel*>(&control_);
+    TCommonCustomForm* form = control_.Form();
+    if (!label || !form)
+      return {};
+    const std::vector<TRectF> rects = label->CharacterRects(form->Fonts(), form->Scale());
+    return index < rects.size() ? onDesktop(*form, coveringPixels(rects[index], 1.0))
+                                : PixelRect{};
+  }
 
  private:
+  static PixelRect onDesktop(const TCommonCustomForm& form, PixelRect r) {
+    const PixelRect window = formOnDesktop(form);
+    r.x += window.x;
+    r.y += window.y;
+    return r;
+  }
+
   ControlTree& tree_;
   TControl& control_;
   Role role_;
 };
 
+// A form without a border cannot be moved or put aside: it stands over the
+// rest of the application until it goes, which to a reader is a dialog.
 class FormNode final : public PlainNode {
  public:
   FormNode(ControlTree& tree, TCommonCustomForm& form) : tree_(tree), form_(form) {}
 
-  Role role() const override { return Role::Frame; }
+  Role role() const override {
+    return form_.BorderStyle() == TFmxFormBorderStyle::None ? Role::Dialog : Role::Frame;
+  }
   std::string name() const override { return form_.Caption(); }
   // What the window says: the text of its labels.
   std::string description() const override {
@@ -159,6 +194,8 @@ class FormNode final : public PlainNode {
   States states() const override {
     States states;
     states.showing = form_.Visible();
+    states.active = form_.Active();
+    states.modal = role() == Role::Dialog;
     states.busy = form_.Visible() && animating(form_);
     return states;
   }
@@ -200,13 +237,12 @@ class ApplicationNode final : public PlainNode {
 }  // namespace
 
 ControlTree::ControlTree(std::string applicationName)
-    : root_(std::make_unique<ApplicationNode>(*this, std::move(applicationName))) {}
+    : root_(std::make_unique<ApplicationNode>(*this, std::move(applicationName))) {
+  addObserver(*this);
+}
 
 ControlTree::~ControlTree() {
-  for (const auto& [object, node] : nodes_) {
-    if (auto* form = dynamic_cast<TCommonCustomForm*>(object))
-      form->FocusObserver = nullptr;
-  }
+  removeObserver(*this);
 }
 
 Node& ControlTree::root() {
@@ -223,37 +259,82 @@ Node* ControlTree::frameOf(const platform::NativeWindow& window) {
   return nullptr;
 }
 
+// A listener that comes after a window opened (the bridge starts once the
+// first frame is on screen) would otherwise never hear it open.
 void ControlTree::setEvents(Events* events) {
   events_ = events;
+  if (!events_ || !Application)
+    return;
+  for (TCommonCustomForm* form : Application->Forms()) {
+    Entry& entry = *entryOf(form);
+    entry.told = {};
+    tellChanges(entry);
+  }
 }
 
 Node* ControlTree::nodeOf(TFmxObject* object) {
+  Entry* entry = entryOf(object);
+  return entry ? entry->node.get() : nullptr;
+}
+
+ControlTree::Entry* ControlTree::entryOf(TFmxObject* object) {
   if (!object)
     return nullptr;
   if (const auto found = nodes_.find(object); found != nodes_.end())
-    return found->second.get();
+    return &found->second;
   std::unique_ptr<Node> node;
   Role role;
-  if (auto* form = dynamic_cast<TCommonCustomForm*>(object)) {
-    form->FocusObserver = [this](TControl* previous, TControl* focused) {
-      onFocusChanged(previous, focused);
-    };
+  if (auto* form = dynamic_cast<TCommonCustomForm*>(object))
     node = std::make_unique<FormNode>(*this, *form);
-  } else if (auto* control = dynamic_cast<TControl*>(object); control && roleOf(*control, role)) {
+  else if (auto* control = dynamic_cast<TControl*>(object); control && roleOf(*control, role))
     node = std::make_unique<ControlNode>(*this, *control, role);
-  } else {
+  else
     return nullptr;
-  }
-  return nodes_.emplace(object, std::move(node)).first->second.get();
+  const States now = node->states();
+  return &nodes_.emplace(object, Entry{std::move(node), now}).first->second;
 }
 
-void ControlTree::onFocusChanged(TControl* previous, TControl* focused) {
+void ControlTree::tellChanges(Entry& entry) {
+  const States now = entry.node->states();
+  const States was = std::exchange(entry.told, now);
   if (!events_)
     return;
-  if (Node* node = nodeOf(previous))
-    events_->focusChanged(*node, false);
-  if (Node* node = nodeOf(focused))
-    events_->focusChanged(*node, true);
+  const auto tell = [&](bool before, bool after, State state) {
+    if (before != after)
+      events_->stateChanged(*entry.node, state, after);
+  };
+  // A window opens before it activates, and deactivates before it closes.
+  const bool closing = was.showing && !now.showing;
+  if (!closing)
+    tell(was.showing, now.showing, State::Showing);
+  tell(was.active, now.active, State::Active);
+  tell(was.busy, now.busy, State::Busy);
+  tell(was.focused, now.focused, State::Focused);
+  if (closing)
+    tell(was.showing, now.showing, State::Showing);
+}
+
+void ControlTree::focusMoved(TCommonCustomForm&, TControl* previous, TControl* focused) {
+  for (TControl* control : {previous, focused}) {
+    if (Entry* entry = entryOf(control))
+      tellChanges(*entry);
+  }
+}
+
+// Only what has a node already can have told anyone anything.
+void ControlTree::stateChanged(TFmxObject& object) {
+  TFmxObject* reported = dynamic_cast<TAnimation*>(&object) ? formOf(&object) : &object;
+  if (const auto found = nodes_.find(reported); found != nodes_.end())
+    tellChanges(found->second);
+}
+
+void ControlTree::destroying(TFmxObject& object) {
+  const auto found = nodes_.find(&object);
+  if (found == nodes_.end())
+    return;
+  if (events_)
+    events_->nodeGone(*found->second.node);
+  nodes_.erase(found);
 }
 
 }  // namespace gui::accessibility

@@ -8,6 +8,7 @@
 #include "framework/core/control.h"
 #include "framework/core/events.h"
 #include "framework/core/focus.h"
+#include "framework/core/observers.h"
 #include "framework/core/resources.h"
 #include "framework/platform/follow_display.h"
 #include "framework/render/pixel_ops.h"
@@ -120,6 +121,7 @@ void TCommonCustomForm::Show() {
   }
   window_->setVisible(true);
   InvalidateRect({0, 0, float(width_), float(height_)});
+  notifyStateChanged(*this);
   RaiseEvent(OnShow, this);
 }
 
@@ -135,8 +137,10 @@ void TCommonCustomForm::Hide() {
   if (!visible_)
     return;
   visible_ = false;
+  active_ = false;  // before the platform says so: a hidden window takes no keys
   if (window_)
     window_->setVisible(false);
+  notifyStateChanged(*this);
 }
 
 void TCommonCustomForm::Close() {
@@ -250,8 +254,7 @@ void TCommonCustomForm::SetFocused(TControl* control) {
     previous->FocusChanged();
   if (focused_)
     focused_->FocusChanged();
-  if (FocusObserver)
-    FocusObserver(previous, focused_);
+  notifyFocusMoved(*this, previous, focused_);
 }
 
 // Tab walks the tab order; every other key goes to the focused control,
@@ -262,6 +265,13 @@ void TCommonCustomForm::onKeyDown(const KeyStroke& press) {
   } else if (focused_) {
     focused_->KeyDown(press);
   }
+}
+
+void TCommonCustomForm::onActivate(bool active) {
+  if (active == active_ || (active && !visible_))
+    return;
+  active_ = active;
+  notifyStateChanged(*this);
 }
 
 void TCommonCustomForm::onCloseRequest() {

@@ -27,6 +27,7 @@ class InputQueue final : public platform::WindowListener {
     push({Kind::Resize, 0, 0, {0, 0, width, height}});
   }
   void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
+  void onActivate(bool active) override { push({Kind::Activate, active ? 1.0 : 0.0}); }
 
   // Work asked for on the user's behalf from inside the wait (an assistive
   // technology pressing a button), run in turn with the input.
@@ -46,11 +47,12 @@ class InputQueue final : public platform::WindowListener {
     CloseRequest,
     Resize,
     Expose,
+    Activate,
     Call
   };
   struct Input {
     Kind kind;
-    double x = 0, y = 0;
+    double x = 0, y = 0;  // Activate: x is 1 for active
     PixelRect area;  // Expose: the area; Resize: the new size
     KeyStroke key;
     std::function<void()> call;

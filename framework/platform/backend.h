@@ -57,6 +57,9 @@ class WindowListener {
   // The platform lost the window's contents in this area; the core paints
   // it again.
   virtual void onExpose(const PixelRect& area) = 0;
+  // The window gained or lost the input focus (keys now go to it, or no
+  // longer).
+  virtual void onActivate(bool active) = 0;
 
  protected:
   ~WindowListener() = default;

@@ -14,7 +14,7 @@ Bridge* current = nullptr;
 
 Bridge::Bridge(accessibility::Tree& tree) : tree_(tree) {
   current = this;
-  installAtkUtil(&Bridge::root, tree_.root().name());
+  installAtkUtil(&Bridge::root, &Bridge::listenerAdded, tree_.root().name());
   if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
     current = nullptr;
     for (auto& [node, object] : objects_) g_object_unref(object);
@@ -24,6 +24,8 @@ Bridge::Bridge(accessibility::Tree& tree) : tree_(tree) {
 }
 
 Bridge::~Bridge() {
+  if (retell_)
+    g_source_remove(retell_);
   tree_.setEvents(nullptr);
   atk_bridge_adaptor_cleanup();
   current = nullptr;
@@ -37,6 +39,25 @@ AtkObject* Bridge::root() {
   return current ? current->objectOf(&current->tree_.root()) : nullptr;
 }
 
+// atk-bridge listens only once a reader has asked for events, which comes
+// after the window opened: the tree tells the windows' states again once it
+// does, from the loop, when all the listeners are in.
+void Bridge::listenerAdded() {
+  if (!current || current->retell_)
+    return;
+  current->retell_ = g_idle_add(
+      [](gpointer) -> gboolean {
+        current->retell_ = 0;
+        try {
+          current->tree_.setEvents(current);
+        } catch (...) {
+          current->hold(std::current_exception());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
 AtkObject* Bridge::objectOf(accessibility::Node* node) {
   if (!node)
     return nullptr;
@@ -46,8 +67,46 @@ AtkObject* Bridge::objectOf(accessibility::Node* node) {
   return object;
 }
 
-void Bridge::focusChanged(accessibility::Node& node, bool focused) {
-  atk_object_notify_state_change(objectOf(&node), ATK_STATE_FOCUSED, focused);
+// As GTK raises them: readers (Orca) follow windows through AtkWindow's
+// signals and the focus through the focus tracker, beside the states.
+void Bridge::stateChanged(accessibility::Node& node, accessibility::State state, bool on) {
+  AtkObject* object = objectOf(&node);
+  const bool window = accessibility::isWindow(node.role());
+  switch (state) {
+    case accessibility::State::Showing:
+      atk_object_notify_state_change(object, ATK_STATE_VISIBLE, on);
+      atk_object_notify_state_change(object, ATK_STATE_SHOWING, on);
+      if (window)
+        g_signal_emit_by_name(object, on ? "create" : "destroy");
+      break;
+    case accessibility::State::Active:
+      atk_object_notify_state_change(object, ATK_STATE_ACTIVE, on);
+      if (window)
+        g_signal_emit_by_name(object, on ? "activate" : "deactivate");
+      break;
+    case accessibility::State::Busy:
+      atk_object_notify_state_change(object, ATK_STATE_BUSY, on);
+      break;
+    case accessibility::State::Focused:
+      atk_object_notify_state_change(object, ATK_STATE_FOCUSED, on);
+      if (on) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // still how atk-bridge hears "focus:"
+        atk_focus_tracker_notify(object);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }
+      break;
+  }
+}
+
+void Bridge::nodeGone(accessibility::Node& node) {
+  const auto found = objects_.find(&node);
+  if (found == objects_.end())
+    return;
+  AtkObject* object = found->second;
+  objects_.erase(found);
+  detachAtkObject(object);
+  atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+  g_object_unref(object);
 }
 
 void Bridge::hold(std::exception_ptr error) {

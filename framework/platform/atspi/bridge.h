@@ -24,7 +24,8 @@ class Bridge final : public Service, public accessibility::Events, private Objec
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
-  void focusChanged(accessibility::Node& node, bool focused) override;
+  void stateChanged(accessibility::Node& node, accessibility::State state, bool on) override;
+  void nodeGone(accessibility::Node& node) override;
 
   bool wait(int fd, int timeoutMs) override;
 
@@ -32,11 +33,13 @@ class Bridge final : public Service, public accessibility::Events, private Objec
   AtkObject* objectOf(accessibility::Node* node) override;
   void hold(std::exception_ptr error) override;
   static AtkObject* root();
+  static void listenerAdded();
 
   accessibility::Tree& tree_;
   GlibPoll poll_;
   std::map<accessibility::Node*, AtkObject*> objects_;  // one reference each
   std::exception_ptr held_;
+  guint retell_ = 0;  // the idle source that tells the windows' states again
 };
 
 }  // namespace gui::platform::atspi

@@ -31,9 +31,12 @@ void HeadlessWindow::resizedByUser(int width, int height) {
   listener_.onResize(width, height);
 }
 
+// Like a window manager, the screen gives a window the input focus as it
+// shows it.
 void HeadlessWindow::setVisible(bool visible) {
   visible_ = visible;
   log(visible ? "visible" : "hidden");
+  listener_.onActivate(visible);
 }
 
 void HeadlessWindow::setTransparent(bool transparent) {
@@ -98,6 +101,10 @@ void HeadlessBackend::click(double x, double y) {
   window_->listener().onMouseMove(x, y);
   window_->listener().onMouseDown(x, y);
   window_->listener().onMouseUp(x, y);
+}
+
+void HeadlessBackend::activate(bool active) {
+  window_->listener().onActivate(active);
 }
 
 void HeadlessBackend::key(Key key, bool shift) {

@@ -95,6 +95,8 @@ class HeadlessBackend : public Backend {
   // Input to the most recent window, in physical pixels.
   void click(double x, double y);
   void key(Key key, bool shift = false);
+  // Another window took the input focus (false), or gave it back.
+  void activate(bool active);
   // The user dragging the frame to this client size.
   void resize(int width, int height);
 

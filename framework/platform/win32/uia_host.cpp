@@ -1,5 +1,7 @@
 #include "framework/platform/win32/uia_host.h"
 
+#include <oleauto.h>
+
 #include <exception>
 
 namespace gui::platform::win32::uia {
@@ -13,6 +15,8 @@ void Host::setTree(accessibility::Tree* tree) {
     tree_->setEvents(nullptr);
   detach(nullptr, true);
   tree_ = tree;
+  if (tree_)
+    tree_->setEvents(this);
 }
 
 bool Host::getObject(HWND hwnd, const NativeWindow& window, WPARAM wParam, LPARAM lParam,
@@ -24,7 +28,6 @@ bool Host::getObject(HWND hwnd, const NativeWindow& window, WPARAM wParam, LPARA
     accessibility::Node* frame = tree_->frameOf(window);
     if (!frame)
       return false;
-    tree_->setEvents(this);
     result = api_.returnProvider(hwnd, wParam, lParam, providerOf(frame, hwnd));
     return true;
   } catch (const std::exception&) {
@@ -68,12 +71,43 @@ HRESULT Host::hostProvider(HWND window, IRawElementProviderSimple** provider) {
 }
 
 // Only in windows a client has asked for: elsewhere there is nobody to tell.
-void Host::focusChanged(accessibility::Node& node, bool focused) {
-  accessibility::Node* frame = &node;
-  while (frame && frame->role() != accessibility::Role::Frame) frame = frame->parent();
-  const auto root = providers_.find(frame);
-  if (focused && root != providers_.end())
-    api_.raiseEvent(providerOf(&node, root->second->window()), kFocusChangedEvent);
+void Host::stateChanged(accessibility::Node& node, accessibility::State state, bool on) {
+  const auto root = providers_.find(node.window());
+  if (root == providers_.end())
+    return;
+  Provider* provider = providerOf(&node, root->second->window());
+  switch (state) {
+    case accessibility::State::Focused:
+      if (on)
+        api_.raiseEvent(provider, kFocusChangedEvent);
+      break;
+    case accessibility::State::Showing:
+      if (&node == root->first)
+        api_.raiseEvent(provider, on ? kWindowOpenedEvent : kWindowClosedEvent);
+      break;
+    case accessibility::State::Busy: {
+      // The status as ItemStatus reads it, before and after.
+      VARIANT before, after;
+      before.vt = after.vt = VT_BSTR;
+      before.bstrVal = SysAllocString(on ? L"" : L"Busy");
+      after.bstrVal = SysAllocString(on ? L"Busy" : L"");
+      api_.raisePropertyChanged(provider, kItemStatus, before, after);
+      VariantClear(&before);
+      VariantClear(&after);
+      break;
+    }
+    case accessibility::State::Active:
+      break;  // Windows tells of activation itself, from the window
+  }
+}
+
+void Host::nodeGone(accessibility::Node& node) {
+  const auto found = providers_.find(&node);
+  if (found == providers_.end())
+    return;
+  found->second->detach();
+  found->second->Release();
+  providers_.erase(found);
 }
 
 }  // namespace gui::platform::win32::uia

@@ -27,6 +27,7 @@ long controlType(Role role) {
       return kButton;
     case Role::Application:
     case Role::Frame:
+    case Role::Dialog:
       break;
   }
   return kWindow;
@@ -67,7 +68,7 @@ Provider::Provider(Node& node, HWND window, int id, ProviderHost& host)
     : node_(&node), window_(window), id_(id), host_(host) {}
 
 bool Provider::isFrame() const {
-  return node_ && node_->role() == Role::Frame;
+  return node_ && accessibility::isWindow(node_->role());
 }
 
 bool Provider::canInvoke() const {
@@ -75,9 +76,7 @@ bool Provider::canInvoke() const {
 }
 
 Node* Provider::frame() const {
-  Node* n = node_;
-  while (n && n->role() != Role::Frame) n = n->parent();
-  return n;
+  return node_ ? node_->window() : nullptr;
 }
 
 HRESULT Provider::QueryInterface(REFIID iid, void** out) {
@@ -152,6 +151,9 @@ HRESULT Provider::GetPropertyValue(PROPERTYID property, VARIANT* out) {
       case kItemStatus:
         setString(out, states.busy ? "Busy" : "");
         break;
+      case kIsDialog:
+        setBool(out, node_->role() == Role::Dialog);
+        break;
       case kFrameworkId:
         setString(out, applicationName(*node_));
         break;
@@ -163,10 +165,8 @@ HRESULT Provider::GetPropertyValue(PROPERTYID property, VARIANT* out) {
         break;
       case kIsEnabled:
       case kIsControlElement:
+      case kIsContentElement:  // decoration is not in the tree
         setBool(out, true);
-        break;
-      case kIsContentElement:
-        setBool(out, node_->role() != Role::Image);  // the logo is decoration
         break;
       case kIsOffscreen:
         setBool(out, !states.showing);
@@ -217,18 +217,13 @@ HRESULT Provider::Navigate(NavigateDirection direction, IRawElementProviderFragm
       }
       case NavigateDirection_NextSibling:
       case NavigateDirection_PreviousSibling: {
-        if (!parent)
+        const int index = node_->indexInParent();
+        if (!parent || index < 0)
           return S_OK;
         const std::vector<Node*> siblings = parent->children();
-        for (size_t i = 0; i < siblings.size(); ++i) {
-          if (siblings[i] != node_)
-            continue;
-          if (direction == NavigateDirection_NextSibling && i + 1 < siblings.size())
-            return fragment(siblings[i + 1], out);
-          if (direction == NavigateDirection_PreviousSibling && i > 0)
-            return fragment(siblings[i - 1], out);
-        }
-        return S_OK;
+        const int next = direction == NavigateDirection_NextSibling ? index + 1 : index - 1;
+        return next >= 0 && size_t(next) < siblings.size() ? fragment(siblings[size_t(next)], out)
+                                                           : S_OK;
       }
     }
     return S_OK;

@@ -41,18 +41,23 @@ std::string executableDirectory() {
   return file.substr(0, file.rfind('/'));
 }
 
+struct LoadedModule {
+  void* module = nullptr;
+  std::string errors;  // why it could not be loaded, each place's reason
+};
+
 // Next to the executable (the build tree), else where it is installed.
-void* loadModule() {
+LoadedModule loadModule() {
   const std::string here = executableDirectory();
   const std::vector<std::string> places{here + "/" + kModule,
                                         here + "/" TESSARIL_MODULE_DIR "/" + kModule};
-  std::string errors;
+  LoadedModule loaded;
   for (const std::string& place : places) {
-    if (void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
-      return module;
-    errors += std::string("; ") + dlerror();
+    if ((loaded.module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)))
+      return loaded;
+    loaded.errors += std::string("; ") + dlerror();
   }
-  throw PlatformError("accessibility is on but its module cannot be loaded" + errors);
+  return loaded;
 }
 
 template <class Function>
@@ -69,7 +74,15 @@ std::unique_ptr<atspi::Service> startAccessibility(Display* display, accessibili
   const bool advertised = rootAdvertisesBus(display);
   if (!advertised && !atspi::sessionBusAddress())
     return nullptr;
-  static void* const module = loadModule();
+  static const LoadedModule loaded = loadModule();
+  void* const module = loaded.module;
+  if (!module) {
+    // Only the module can ask the session bus whether accessibility is on;
+    // without it, it is known to be on only where the root says so.
+    if (advertised)
+      throw PlatformError("accessibility is on but its module cannot be loaded" + loaded.errors);
+    return nullptr;
+  }
   if (!advertised &&
       !entry<atspi::SessionEnabledFunction>(module, "tessaril_atspi_session_enabled")())
     return nullptr;

@@ -16,7 +16,8 @@ namespace {
 
 // StructureNotify: the window's destruction and outside resizes.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask | KeyPressMask | StructureNotifyMask;
+                            LeaveWindowMask | KeyPressMask | StructureNotifyMask |
+                            FocusChangeMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {
@@ -206,6 +207,10 @@ void X11Window::handle(const XEvent& event) {
     case KeyPress:
       listener_.onKeyDown(toKeyPress(event.xkey));
       break;
+    case FocusIn:
+    case FocusOut:
+      onFocus(event.xfocus);
+      break;
     case MapNotify:
       takeFocusUnmanaged();
       break;
@@ -227,6 +232,15 @@ void X11Window::handle(const XEvent& event) {
     default:
       presenter_->onEvent(event);
   }
+}
+
+// Grabs (a window manager's key binding held) move the focus only for a
+// moment, and the pointer's focus is not the keyboard's: neither activates.
+void X11Window::onFocus(const XFocusChangeEvent& event) {
+  if (event.mode == NotifyGrab || event.mode == NotifyUngrab || event.detail == NotifyPointer ||
+      (event.type == FocusOut && event.detail == NotifyInferior))
+    return;
+  listener_.onActivate(event.type == FocusIn);
 }
 
 // Placed again by the same rule it was placed by, on the new primary display.
