@@ -13,15 +13,21 @@
 namespace gui::accessibility {
 namespace {
 
+using platform::AccessibleEvents;
+using platform::AccessibleNode;
+using platform::AccessibleRole;
+using platform::AccessibleState;
+using platform::AccessibleStates;
+
 // The role a reader needs for a control, if any. An image says nothing
 // unless it was given a hint: otherwise it is decoration.
-bool roleOf(const TControl& control, Role& role) {
+bool roleOf(const TControl& control, AccessibleRole& role) {
   if (dynamic_cast<const TButton*>(&control))
-    role = Role::PushButton;
+    role = AccessibleRole::PushButton;
   else if (dynamic_cast<const TLabel*>(&control))
-    role = Role::Label;
+    role = AccessibleRole::Label;
   else if (dynamic_cast<const TImage*>(&control) && !control.Hint().empty())
-    role = Role::Image;
+    role = AccessibleRole::Image;
   else
     return false;
   return true;
@@ -56,7 +62,7 @@ TCommonCustomForm* formOf(TFmxObject* object) {
 }
 
 // Nodes with no actions, no focus and no text of their own.
-class PlainNode : public Node {
+class PlainNode : public AccessibleNode {
  public:
   std::string description() const override { return {}; }
   std::vector<std::string> actions() const override { return {}; }
@@ -68,24 +74,24 @@ class PlainNode : public Node {
 
 // The exposed controls below `object`, in drawing order, looking through
 // the ones that are not exposed; hidden controls hide their children too.
-void collectExposed(ControlTree& tree, TFmxObject& object, std::vector<Node*>& found) {
+void collectExposed(ControlTree& tree, TFmxObject& object, std::vector<AccessibleNode*>& found) {
   for (TFmxObject* child : object.Children()) {
     auto* control = dynamic_cast<TControl*>(child);
     if (!control || !control->Visible())
       continue;
-    if (Node* node = tree.nodeOf(control))
+    if (AccessibleNode* node = tree.nodeOf(control))
       found.push_back(node);
     else
       collectExposed(tree, *control, found);
   }
 }
 
-class ControlNode final : public Node {
+class ControlNode final : public AccessibleNode {
  public:
-  ControlNode(ControlTree& tree, TControl& control, Role role)
+  ControlNode(ControlTree& tree, TControl& control, AccessibleRole role)
       : tree_(tree), control_(control), role_(role) {}
 
-  Role role() const override { return role_; }
+  AccessibleRole role() const override { return role_; }
   std::string name() const override {
     if (auto* button = dynamic_cast<const TButton*>(&control_))
       return button->Text();
@@ -94,9 +100,9 @@ class ControlNode final : public Node {
     return control_.Hint();
   }
   std::string description() const override { return {}; }
-  States states() const override {
+  AccessibleStates states() const override {
     const TCommonCustomForm* form = control_.Form();
-    States states;
+    AccessibleStates states;
     states.showing = form && form->Visible() && control_.Visible();
     states.focusable = control_.CanFocus();
     states.focused = control_.IsFocused();
@@ -108,27 +114,27 @@ class ControlNode final : public Node {
       return {};
     return onDesktop(*form, toPixels(control_.AbsoluteRect(), form->Scale()));
   }
-  Node* parent() const override {
+  AccessibleNode* parent() const override {
     for (TFmxObject* p = control_.Parent(); p; p = p->Parent()) {
-      if (Node* node = tree_.nodeOf(p))
+      if (AccessibleNode* node = tree_.nodeOf(p))
         return node;
     }
     return nullptr;
   }
-  std::vector<Node*> children() const override {
-    std::vector<Node*> found;
+  std::vector<AccessibleNode*> children() const override {
+    std::vector<AccessibleNode*> found;
     collectExposed(tree_, control_, found);
     return found;
   }
   std::vector<std::string> actions() const override {
-    if (role_ == Role::PushButton)
+    if (role_ == AccessibleRole::PushButton)
       return {"click"};
     return {};
   }
   // The same path as a mouse click, in turn with the window's input.
   bool doAction(size_t index) override {
     TCommonCustomForm* form = control_.Form();
-    if (role_ != Role::PushButton || index != 0 || !form)
+    if (role_ != AccessibleRole::PushButton || index != 0 || !form)
       return false;
     TControl& control = control_;
     form->PostInput([&control] { control.Click(); });
@@ -166,7 +172,7 @@ class ControlNode final : public Node {
 
   ControlTree& tree_;
   TControl& control_;
-  Role role_;
+  AccessibleRole role_;
 };
 
 // A form without a border cannot be moved or put aside: it stands over the
@@ -175,15 +181,15 @@ class FormNode final : public PlainNode {
  public:
   FormNode(ControlTree& tree, TCommonCustomForm& form) : tree_(tree), form_(form) {}
 
-  Role role() const override {
-    return form_.BorderStyle() == TFmxFormBorderStyle::None ? Role::Dialog : Role::Frame;
+  AccessibleRole role() const override {
+    return form_.BorderStyle() == TFmxFormBorderStyle::None ? AccessibleRole::Dialog : AccessibleRole::Frame;
   }
   std::string name() const override { return form_.Caption(); }
   // What the window says: the text of its labels.
   std::string description() const override {
     std::string text;
-    for (Node* node : children()) {
-      if (node->role() != Role::Label)
+    for (AccessibleNode* node : children()) {
+      if (node->role() != AccessibleRole::Label)
         continue;
       if (!text.empty())
         text += '\n';
@@ -191,18 +197,18 @@ class FormNode final : public PlainNode {
     }
     return text;
   }
-  States states() const override {
-    States states;
+  AccessibleStates states() const override {
+    AccessibleStates states;
     states.showing = form_.Visible();
     states.active = form_.Active();
-    states.modal = role() == Role::Dialog;
+    states.modal = role() == AccessibleRole::Dialog;
     states.busy = form_.Visible() && animating(form_);
     return states;
   }
   PixelRect bounds() const override { return formOnDesktop(form_); }
-  Node* parent() const override { return &tree_.root(); }
-  std::vector<Node*> children() const override {
-    std::vector<Node*> found;
+  AccessibleNode* parent() const override { return &tree_.root(); }
+  std::vector<AccessibleNode*> children() const override {
+    std::vector<AccessibleNode*> found;
     collectExposed(tree_, form_, found);
     return found;
   }
@@ -216,13 +222,13 @@ class ApplicationNode final : public PlainNode {
  public:
   ApplicationNode(ControlTree& tree, std::string name) : tree_(tree), name_(std::move(name)) {}
 
-  Role role() const override { return Role::Application; }
+  AccessibleRole role() const override { return AccessibleRole::Application; }
   std::string name() const override { return name_; }
-  States states() const override { return {}; }
+  AccessibleStates states() const override { return {}; }
   PixelRect bounds() const override { return {}; }
-  Node* parent() const override { return nullptr; }
-  std::vector<Node*> children() const override {
-    std::vector<Node*> forms;
+  AccessibleNode* parent() const override { return nullptr; }
+  std::vector<AccessibleNode*> children() const override {
+    std::vector<AccessibleNode*> forms;
     if (Application) {
       for (TCommonCustomForm* form : Application->Forms()) forms.push_back(tree_.nodeOf(form));
     }
@@ -245,11 +251,11 @@ ControlTree::~ControlTree() {
   removeObserver(*this);
 }
 
-Node& ControlTree::root() {
+AccessibleNode& ControlTree::root() {
   return *root_;
 }
 
-Node* ControlTree::frameOf(const platform::NativeWindow& window) {
+AccessibleNode* ControlTree::frameOf(const platform::NativeWindow& window) {
   if (!Application)
     return nullptr;
   for (TCommonCustomForm* form : Application->Forms()) {
@@ -261,7 +267,7 @@ Node* ControlTree::frameOf(const platform::NativeWindow& window) {
 
 // A listener that comes after a window opened (the bridge starts once the
 // first frame is on screen) would otherwise never hear it open.
-void ControlTree::setEvents(Events* events) {
+void ControlTree::setEvents(AccessibleEvents* events) {
   events_ = events;
   if (!events_ || !Application)
     return;
@@ -272,7 +278,7 @@ void ControlTree::setEvents(Events* events) {
   }
 }
 
-Node* ControlTree::nodeOf(TFmxObject* object) {
+AccessibleNode* ControlTree::nodeOf(TFmxObject* object) {
   Entry* entry = entryOf(object);
   return entry ? entry->node.get() : nullptr;
 }
@@ -282,50 +288,60 @@ ControlTree::Entry* ControlTree::entryOf(TFmxObject* object) {
     return nullptr;
   if (const auto found = nodes_.find(object); found != nodes_.end())
     return &found->second;
-  std::unique_ptr<Node> node;
-  Role role;
+  std::unique_ptr<AccessibleNode> node;
+  AccessibleRole role;
   if (auto* form = dynamic_cast<TCommonCustomForm*>(object))
     node = std::make_unique<FormNode>(*this, *form);
   else if (auto* control = dynamic_cast<TControl*>(object); control && roleOf(*control, role))
     node = std::make_unique<ControlNode>(*this, *control, role);
   else
     return nullptr;
-  const States now = node->states();
+  const AccessibleStates now = node->states();
   return &nodes_.emplace(object, Entry{std::move(node), now}).first->second;
 }
 
 void ControlTree::tellChanges(Entry& entry) {
-  const States now = entry.node->states();
-  const States was = std::exchange(entry.told, now);
+  const AccessibleStates now = entry.node->states();
+  const AccessibleStates was = std::exchange(entry.told, now);
   if (!events_)
     return;
-  const auto tell = [&](bool before, bool after, State state) {
+  const auto tell = [&](bool before, bool after, AccessibleState state) {
     if (before != after)
       events_->stateChanged(*entry.node, state, after);
   };
   // A window opens before it activates, and deactivates before it closes.
   const bool closing = was.showing && !now.showing;
   if (!closing)
-    tell(was.showing, now.showing, State::Showing);
-  tell(was.active, now.active, State::Active);
-  tell(was.busy, now.busy, State::Busy);
-  tell(was.focused, now.focused, State::Focused);
+    tell(was.showing, now.showing, AccessibleState::Showing);
+  tell(was.active, now.active, AccessibleState::Active);
+  tell(was.busy, now.busy, AccessibleState::Busy);
+  tell(was.focused, now.focused, AccessibleState::Focused);
   if (closing)
-    tell(was.showing, now.showing, State::Showing);
+    tell(was.showing, now.showing, AccessibleState::Showing);
 }
 
+// Before the move the one had the focus and the other not, whatever their
+// nodes (perhaps made just now) were told.
 void ControlTree::focusMoved(TCommonCustomForm&, TControl* previous, TControl* focused) {
-  for (TControl* control : {previous, focused}) {
-    if (Entry* entry = entryOf(control))
+  for (const auto& [control, had] : {std::pair{previous, true}, std::pair{focused, false}}) {
+    if (Entry* entry = entryOf(control)) {
+      entry->told.focused = had;
       tellChanges(*entry);
+    }
   }
 }
 
-// Only what has a node already can have told anyone anything.
+// A window is told of even before anyone asked for its node: readers must
+// hear it open. Of other objects, only those with nodes have told anything.
 void ControlTree::stateChanged(TFmxObject& object) {
   TFmxObject* reported = dynamic_cast<TAnimation*>(&object) ? formOf(&object) : &object;
-  if (const auto found = nodes_.find(reported); found != nodes_.end())
+  if (const auto found = nodes_.find(reported); found != nodes_.end()) {
     tellChanges(found->second);
+  } else if (events_ && dynamic_cast<TCommonCustomForm*>(reported)) {
+    Entry& entry = *entryOf(reported);
+    entry.told = {};
+    tellChanges(entry);
+  }
 }
 
 void ControlTree::destroying(TFmxObject& object) {

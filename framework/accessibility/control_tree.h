@@ -16,24 +16,24 @@
 
 namespace gui::accessibility {
 
-class ControlTree final : public Tree, private ObjectObserver {
+class ControlTree final : public platform::AccessibleTree, private ObjectObserver {
  public:
   explicit ControlTree(std::string applicationName);
   ~ControlTree();
   ControlTree(const ControlTree&) = delete;
   ControlTree& operator=(const ControlTree&) = delete;
 
-  Node& root() override;
-  Node* frameOf(const platform::NativeWindow& window) override;
-  void setEvents(Events* events) override;
+  platform::AccessibleNode& root() override;
+  platform::AccessibleNode* frameOf(const platform::NativeWindow& window) override;
+  void setEvents(platform::AccessibleEvents* events) override;
 
   // The node of a form or of a control that has one, else null.
-  Node* nodeOf(TFmxObject* object);
+  platform::AccessibleNode* nodeOf(TFmxObject* object);
 
  private:
   struct Entry {
-    std::unique_ptr<Node> node;
-    States told;  // what listeners were last told, or would have been
+    std::unique_ptr<platform::AccessibleNode> node;
+    platform::AccessibleStates told;  // what listeners were last told, or would have been
   };
 
   void focusMoved(TCommonCustomForm& form, TControl* previous, TControl* focused) override;
@@ -43,9 +43,9 @@ class ControlTree final : public Tree, private ObjectObserver {
   void tellChanges(Entry& entry);
   Entry* entryOf(TFmxObject* object);
 
-  std::unique_ptr<Node> root_;
+  std::unique_ptr<platform::AccessibleNode> root_;
   std::map<TFmxObject*, Entry> nodes_;
-  Events* events_ = nullptr;
+  platform::AccessibleEvents* events_ = nullptr;
 };
 
 }  // namespace gui::accessibility

@@ -11,20 +11,18 @@
 #include "framework/base/geometry.h"
 
 namespace gui::platform {
-class NativeWindow;
-}
 
-namespace gui::accessibility {
+class NativeWindow;
 
 // Frame: an ordinary window. Dialog: a window that stands over the rest of
 // the application until it goes, which readers announce with what it says.
-enum class Role { Application, Frame, Dialog, Label, Image, PushButton };
+enum class AccessibleRole { Application, Frame, Dialog, Label, Image, PushButton };
 
-inline bool isWindow(Role role) {
-  return role == Role::Frame || role == Role::Dialog;
+inline bool isWindow(AccessibleRole role) {
+  return role == AccessibleRole::Frame || role == AccessibleRole::Dialog;
 }
 
-struct States {
+struct AccessibleStates {
   bool showing = false;  // on screen now
   bool focusable = false;
   bool focused = false;
@@ -33,20 +31,20 @@ struct States {
   bool busy = false;    // the window waits for something and says so
 };
 
-// The states whose changes a bridge hears of (see Events).
-enum class State { Showing, Focused, Active, Busy };
+// The states whose changes a bridge hears of (see AccessibleEvents).
+enum class AccessibleState { Showing, Focused, Active, Busy };
 
-class Node {
+class AccessibleNode {
  public:
-  virtual ~Node() = default;
-  virtual Role role() const = 0;
+  virtual ~AccessibleNode() = default;
+  virtual AccessibleRole role() const = 0;
   virtual std::string name() const = 0;
   virtual std::string description() const = 0;
-  virtual States states() const = 0;
+  virtual AccessibleStates states() const = 0;
   // On the virtual desktop, in physical pixels; empty for the application.
   virtual PixelRect bounds() const = 0;
-  virtual Node* parent() const = 0;
-  virtual std::vector<Node*> children() const = 0;
+  virtual AccessibleNode* parent() const = 0;
+  virtual std::vector<AccessibleNode*> children() const = 0;
   // The names of what the node can be made to do ("click"), by index.
   virtual std::vector<std::string> actions() const = 0;
   // Does action `index` once the window's pending input is handed on (never
@@ -66,7 +64,7 @@ class Node {
   int indexInParent() const {
     if (!parent())
       return -1;
-    const std::vector<Node*> siblings = parent()->children();
+    const std::vector<AccessibleNode*> siblings = parent()->children();
     for (size_t i = 0; i < siblings.size(); ++i) {
       if (siblings[i] == this)
         return int(i);
@@ -74,38 +72,38 @@ class Node {
     return -1;
   }
   // The window the node is in (itself for a window), or null.
-  Node* window() {
-    Node* n = this;
+  AccessibleNode* window() {
+    AccessibleNode* n = this;
     while (n && !isWindow(n->role())) n = n->parent();
     return n;
   }
 };
 
 // What a platform bridge hears from the tree as it happens.
-class Events {
+class AccessibleEvents {
  public:
   // `node` gained (`on`) or lost `state`. A window's Showing is its
   // opening and closing, its Active its activation.
-  virtual void stateChanged(Node& node, State state, bool on) = 0;
+  virtual void stateChanged(AccessibleNode& node, AccessibleState state, bool on) = 0;
   // `node` goes with its control, right after this call.
-  virtual void nodeGone(Node& node) = 0;
+  virtual void nodeGone(AccessibleNode& node) = 0;
 
  protected:
-  ~Events() = default;
+  ~AccessibleEvents() = default;
 };
 
 // The tree as a bridge sees it: where it starts, and where to send events.
-class Tree {
+class AccessibleTree {
  public:
-  virtual Node& root() = 0;
+  virtual AccessibleNode& root() = 0;
   // The frame shown in `window`, or null.
-  virtual Node* frameOf(const platform::NativeWindow& window) = 0;
+  virtual AccessibleNode* frameOf(const NativeWindow& window) = 0;
   // Null: nobody listens any more. A new listener hears at once of the
   // windows already open, and of those active, as if they opened now.
-  virtual void setEvents(Events* events) = 0;
+  virtual void setEvents(AccessibleEvents* events) = 0;
 
  protected:
-  ~Tree() = default;
+  ~AccessibleTree() = default;
 };
 
-}  // namespace gui::accessibility
+}  // namespace gui::platform

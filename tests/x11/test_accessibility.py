@@ -2,8 +2,10 @@
 D-Bus session (dbus-run-session) with the accessibility bus of at-spi2-core,
 switched on as assistive technology does (org.a11y.Status IsEnabled), and
 read through pyatspi. The desktop lists the application "Tessaril" with one
-frame "FrmLoading" holding the label "AGUARDE ....." and the push button
-"X"; the button's extents are the drawn button, the frame's the overlay's
+dialog "FrmLoading" (active, modal and busy) holding the label "AGUARDE
+....." and the push button "X", and nothing for the unnamed logo; the
+label's text can be read character by character, each inside the label;
+the button's extents are the drawn button, the dialog's the overlay's
 bounds after it was shown; Tab focuses the button with a focus event; the
 button's action 0 ends the program with exit code 0. And with a session bus
 but no accessibility bus running, the program does not have D-Bus start one.
@@ -96,13 +98,22 @@ class ScreenReader(harness.ProgramTest):
             self.assertEqual(app.getRole(), pyatspi.ROLE_APPLICATION)
             frames = list(app)
             self.assertEqual([(f.getRole(), f.name) for f in frames],
-                             [(pyatspi.ROLE_FRAME, "FrmLoading")])
+                             [(pyatspi.ROLE_DIALOG, "FrmLoading")])
             frame = frames[0]
             self.assertEqual(frame.description, "AGUARDE .....")
-            self.assertTrue(frame.getState().contains(pyatspi.STATE_BUSY))
+            for state in (pyatspi.STATE_BUSY, pyatspi.STATE_MODAL, pyatspi.STATE_ACTIVE):
+                self.assertTrue(frame.getState().contains(state), state)
             parts = {(c.getRole(), c.name): c for c in frame}
-            self.assertIn((pyatspi.ROLE_LABEL, "AGUARDE ....."), parts)
+            self.assertEqual(sorted(parts), [(pyatspi.ROLE_LABEL, "AGUARDE ....."),
+                                             (pyatspi.ROLE_PUSH_BUTTON, "X")])
             button = parts[(pyatspi.ROLE_PUSH_BUTTON, "X")]
+            text = parts[(pyatspi.ROLE_LABEL, "AGUARDE .....")].queryText()
+            self.assertEqual((text.getText(0, -1), text.characterCount), ("AGUARDE .....", 13))
+            label = extents(parts[(pyatspi.ROLE_LABEL, "AGUARDE .....")], pyatspi)
+            for i in range(text.characterCount):
+                x, y, w, h = text.getCharacterExtents(i, pyatspi.DESKTOP_COORDS)
+                self.assertTrue(w > 0 and label[0] - 1 <= x and x + w <= label[0] + label[2] + 1,
+                                (i, (x, y, w, h), label))
 
             bounds = session.geometry(window)
             self.assertEqual(bounds, (0, 0, 1920, 1030))
