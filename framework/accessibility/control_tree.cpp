@@ -158,8 +158,7 @@ class ControlNode final : public AccessibleNode {
     if (!label || !form)
       return {};
     const std::vector<TRectF> rects = label->CharacterRects(form->Fonts(), form->Scale());
-    return index < rects.size() ? onDesktop(*form, coveringPixels(rects[index], 1.0))
-                                : PixelRect{};
+    return index < rects.size() ? onDesktop(*form, coveringPixels(rects[index], 1.0)) : PixelRect{};
   }
 
  private:
@@ -182,7 +181,8 @@ class FormNode final : public PlainNode {
   FormNode(ControlTree& tree, TCommonCustomForm& form) : tree_(tree), form_(form) {}
 
   AccessibleRole role() const override {
-    return form_.BorderStyle() == TFmxFormBorderStyle::None ? AccessibleRole::Dialog : AccessibleRole::Frame;
+    return form_.BorderStyle() == TFmxFormBorderStyle::None ? AccessibleRole::Dialog
+                                                            : AccessibleRole::Frame;
   }
   std::string name() const override { return form_.Caption(); }
   // What the window says: the text of its labels.

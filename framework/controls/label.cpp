@@ -42,8 +42,8 @@ TRectF scaled(const TRectF& rect, double scale) {
 
 platform::FontFace& TLabel::Face(render::FontCache& fonts, const TTextSettings& s,
                                  double scale) const {
-  return fonts.get({s.Font.Family, s.Font.Size * float(scale), s.Font.StyleExt.Weight,
-                    s.Font.StyleExt.Italic});
+  return fonts.get(
+      {s.Font.Family, s.Font.Size * float(scale), s.Font.StyleExt.Weight, s.Font.StyleExt.Italic});
 }
 
 void TLabel::Paint(PaintContext& context, const TRectF& rect, float opacity) {
@@ -57,7 +57,8 @@ void TLabel::Paint(PaintContext& context, const TRectF& rect, float opacity) {
 std::vector<TRectF> TLabel::CharacterRects(render::FontCache& fonts, double scale) const {
   const TTextSettings s = ResolvedSettings();
   return render::characterBoxes(Face(fonts, s, scale), decodeUtf8(text_),
-                                scaled(AbsoluteRect(), scale), {s.HorzAlign, s.VertAlign, s.WordWrap});
+                                scaled(AbsoluteRect(), scale),
+                                {s.HorzAlign, s.VertAlign, s.WordWrap});
 }
 
 }  // namespace gui

@@ -19,9 +19,10 @@ double TAnimation::Now() {
   return Application->Backend().now();
 }
 
+// A restart keeps running throughout: nobody is told it stopped.
 void TAnimation::Start() {
   if (running_)
-    Stop();
+    Timer().Remove(this);
   running_ = true;
   reversed_ = false;
   time_ = 0;

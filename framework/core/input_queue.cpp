@@ -29,7 +29,7 @@ void InputQueue::handOn(const Input& input) {
     case Kind::Expose:
       return target_.onExpose(input.area);
     case Kind::Activate:
-      return target_.onActivate(input.x != 0);
+      return target_.onActivate(input.active);
     case Kind::Call:
       return input.call();
   }

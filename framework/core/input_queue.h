@@ -27,7 +27,11 @@ class InputQueue final : public platform::WindowListener {
     push({Kind::Resize, 0, 0, {0, 0, width, height}});
   }
   void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
-  void onActivate(bool active) override { push({Kind::Activate, active ? 1.0 : 0.0}); }
+  void onActivate(bool active) override {
+    Input input{Kind::Activate};
+    input.active = active;
+    push(input);
+  }
 
   // Work asked for on the user's behalf from inside the wait (an assistive
   // technology pressing a button), run in turn with the input.
@@ -52,10 +56,11 @@ class InputQueue final : public platform::WindowListener {
   };
   struct Input {
     Kind kind;
-    double x = 0, y = 0;  // Activate: x is 1 for active
+    double x = 0, y = 0;
     PixelRect area;  // Expose: the area; Resize: the new size
     KeyStroke key;
     std::function<void()> call;
+    bool active = false;  // Activate: gained the input focus, or lost it
   };
   void push(const Input& input) { pending_.push_back(input); }
   void handOn(const Input& input);

@@ -117,11 +117,10 @@ void drawText(Painter& canvas, platform::FontFace& face, std::u32string_view tex
   const float ascent = face.metrics().ascent;
   const uint32_t color = premultiply(style.color, style.opacity);
   const PixelRect bounds = coveringPixels(box, 1.0);
-  layOut(face, text, box, style,
-         [&](char32_t, const platform::Glyph& g, float pen, float top) {
-           canvas.drawMask(g.coverage.data(), g.width, g.height, int(std::lround(pen)) + g.left,
-                           int(std::lround(top + ascent)) - g.top, color, bounds);
-         });
+  layOut(face, text, box, style, [&](char32_t, const platform::Glyph& g, float pen, float top) {
+    canvas.drawMask(g.coverage.data(), g.width, g.height, int(std::lround(pen)) + g.left,
+                    int(std::lround(top + ascent)) - g.top, color, bounds);
+  });
 }
 
 // Breaking lines drops the line feeds and the spaces lines wrap at: those
@@ -132,14 +131,14 @@ std::vector<TRectF> characterBoxes(platform::FontFace& face, std::u32string_view
   std::vector<TRectF> boxes;
   boxes.reserve(text.size());
   TRectF last{box.Left, box.Top, box.Left, box.Top + lineHeight};
-  layOut(face, text, box, style,
-         [&](char32_t c, const platform::Glyph& g, float pen, float top) {
-           while (boxes.size() < text.size() && text[boxes.size()] != c)
-             boxes.push_back({pen, top, pen, top + lineHeight});
-           last = {pen, top, pen + g.advance, top + lineHeight};
-           boxes.push_back(last);
-         });
-  while (boxes.size() < text.size()) boxes.push_back({last.Right, last.Top, last.Right, last.Bottom});
+  layOut(face, text, box, style, [&](char32_t c, const platform::Glyph& g, float pen, float top) {
+    while (boxes.size() < text.size() && text[boxes.size()] != c)
+      boxes.push_back({pen, top, pen, top + lineHeight});
+    last = {pen, top, pen + g.advance, top + lineHeight};
+    boxes.push_back(last);
+  });
+  while (boxes.size() < text.size())
+    boxes.push_back({last.Right, last.Top, last.Right, last.Bottom});
   return boxes;
 }
 

@@ -8,7 +8,8 @@ label's text can be read character by character, each inside the label;
 the button's extents are the drawn button, the dialog's the overlay's
 bounds after it was shown; Tab focuses the button with a focus event; the
 button's action 0 ends the program with exit code 0. And with a session bus
-but no accessibility bus running, the program does not have D-Bus start one.
+but no accessibility bus running, the program does not have D-Bus start one;
+copied without its module, it says so only when accessibility is on.
 
 With --valgrind (not part of the suite: it takes minutes) the program runs
 under memcheck with the project's suppressions, and a definite leak or a
@@ -17,6 +18,7 @@ memory error fails the test through memcheck's exit code."""
 import os
 import shutil
 import sys
+import tempfile
 import time
 import warnings
 
@@ -71,6 +73,25 @@ class WithoutAccessibility(harness.ProgramTest):
             harness.check_ended(program, 0)
             self.assertFalse(bus_has_owner(session, "org.a11y.Bus"),
                              "the program started the accessibility bus")
+
+    def test_a_copy_without_its_module_says_so_only_when_accessibility_is_on(self):
+        """The executable alone in a folder: beside a session bus only, it
+        runs without a word; with the accessibility bus on, it says that no
+        reader can reach it. Either way it runs on, and X ends it with 0."""
+        with tempfile.TemporaryDirectory() as folder:
+            alone = shutil.copy(self.command[-1], folder)
+            for on in (False, True):
+                with self.subTest(accessibility=on), XSession(1920, 1080) as session:
+                    if on:
+                        start_accessibility_bus(session)
+                    program = harness.start_marked(session, [*self.command[:-1], alone])
+                    window = program.window()
+                    harness.wait_for("the overlay to have the input focus",
+                                      lambda: test_keyboard.focus_window(session) == window)
+                    test_keyboard.tab_then_space(self, session, program, Box(0, 0, 1920, 1030))
+                    harness.check_ended(program, 0)
+                    said = "its module cannot be loaded" in program.error_output()
+                    self.assertEqual(said, on, program.error_output())
 
 
 def start(session, command):

@@ -7,10 +7,10 @@
 
 #include <map>
 
-#include "framework/platform/accessible_node.h"
-#include "framework/platform/backend.h"
 #include "framework/backends/win32/uia_api.h"
 #include "framework/backends/win32/uia_provider.h"
+#include "framework/platform/accessible_node.h"
+#include "framework/platform/backend.h"
 
 namespace gui::backends::win32::uia {
 
@@ -30,7 +30,8 @@ class Host final : public platform::AccessibleEvents, private ProviderHost {
                  LRESULT& result);
   // The window is being destroyed: its providers are detached.
   void windowGone(HWND hwnd);
-  void stateChanged(platform::AccessibleNode& node, platform::AccessibleState state, bool on) override;
+  void stateChanged(platform::AccessibleNode& node, platform::AccessibleState state,
+                    bool on) override;
   void nodeGone(platform::AccessibleNode& node) override;
   // What would be raised goes to these instead (for tests).
   void divertEvents(Api::RaiseEvent* event, Api::RaisePropertyChanged* propertyChanged) {

@@ -16,8 +16,7 @@ namespace {
 
 // StructureNotify: the window's destruction and outside resizes.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask | KeyPressMask | StructureNotifyMask |
-                            FocusChangeMask;
+                            LeaveWindowMask | KeyPressMask | StructureNotifyMask | FocusChangeMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using gui::PixelRect;
@@ -81,7 +80,8 @@ const gchar* getName(AtkObject* object) {
 }
 
 const gchar* getDescription(AtkObject* object) {
-  const std::string text = ask(object, std::string(), [](AccessibleNode& n) { return n.description(); });
+  const std::string text =
+      ask(object, std::string(), [](AccessibleNode& n) { return n.description(); });
   return keep(self(object)->description, text);
 }
 
@@ -135,7 +135,8 @@ AtkStateSet* refStateSet(AtkObject* object) {
     atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
     return set;
   }
-  const auto states = ask(object, gui::platform::AccessibleStates{}, [](AccessibleNode& n) { return n.states(); });
+  const auto states =
+      ask(object, gui::platform::AccessibleStates{}, [](AccessibleNode& n) { return n.states(); });
   const auto add = [set](bool on, AtkStateType state) {
     if (on)
       atk_state_set_add_state(set, state);
@@ -183,7 +184,8 @@ gint getActionCount(AtkAction* action) {
 }
 
 gboolean doAction(AtkAction* action, gint index) {
-  return ask(action, false, [index](AccessibleNode& n) { return index >= 0 && n.doAction(size_t(index)); });
+  return ask(action, false,
+             [index](AccessibleNode& n) { return index >= 0 && n.doAction(size_t(index)); });
 }
 
 const gchar* getActionName(AtkAction* action, gint index) {
@@ -204,7 +206,8 @@ gchar* utf8(const std::u32string& text, size_t from, size_t to) {
 
 // Offsets count characters; an end of -1 is the end of the text.
 gchar* getText(AtkText* text, gint start, gint end) {
-  const std::u32string all = ask(text, std::u32string(), [](AccessibleNode& n) { return n.text(); });
+  const std::u32string all =
+      ask(text, std::u32string(), [](AccessibleNode& n) { return n.text(); });
   const size_t from = std::min(size_t(std::max(start, 0)), all.size());
   const size_t to = end < 0 ? all.size() : std::clamp(size_t(end), from, all.size());
   return utf8(all, from, to);
@@ -215,7 +218,8 @@ gint getCharacterCount(AtkText* text) {
 }
 
 gunichar getCharacterAtOffset(AtkText* text, gint offset) {
-  const std::u32string all = ask(text, std::u32string(), [](AccessibleNode& n) { return n.text(); });
+  const std::u32string all =
+      ask(text, std::u32string(), [](AccessibleNode& n) { return n.text(); });
   return offset >= 0 && size_t(offset) < all.size() ? gunichar(all[size_t(offset)]) : 0;
 }
 
@@ -237,7 +241,8 @@ void getCharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* wid
 // (labels are short: their sentence, line and paragraph are all of it).
 gchar* getStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
                          gint* end) {
-  const std::u32string all = ask(text, std::u32string(), [](AccessibleNode& n) { return n.text(); });
+  const std::u32string all =
+      ask(text, std::u32string(), [](AccessibleNode& n) { return n.text(); });
   size_t from = 0, to = all.size();
   const size_t at = std::min(size_t(std::max(offset, 0)), all.size());
   if (granularity == ATK_TEXT_GRANULARITY_CHAR) {

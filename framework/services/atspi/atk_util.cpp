@@ -43,7 +43,7 @@ guint addGlobalEventListener(GSignalEmissionHook listener, const gchar* eventTyp
   if (type != 0) {
     // A type's signals are only known once its class (an interface's
     // default vtable) is.
-    gpointer cls = G_TYPE_IS_CLASSED(type)       ? g_type_class_ref(type)
+    gpointer cls = G_TYPE_IS_CLASSED(type)     ? g_type_class_ref(type)
                    : G_TYPE_IS_INTERFACE(type) ? g_type_default_interface_ref(type)
                                                : nullptr;
     const guint signal = g_signal_lookup(signalName, type);

@@ -10,6 +10,14 @@ namespace {
 
 Bridge* current = nullptr;
 
+// Deprecated in ATK, yet still how atk-bridge hears of the focus ("focus:").
+void tellFocusTracker(AtkObject* object) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  atk_focus_tracker_notify(object);
+#pragma GCC diagnostic pop
+}
+
 }  // namespace
 
 Bridge::Bridge(platform::AccessibleTree& tree) : tree_(tree) {
@@ -90,11 +98,8 @@ void Bridge::stateChanged(platform::AccessibleNode& node, platform::AccessibleSt
       break;
     case platform::AccessibleState::Focused:
       atk_object_notify_state_change(object, ATK_STATE_FOCUSED, on);
-      if (on) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // still how atk-bridge hears "focus:"
-        atk_focus_tracker_notify(object);
-        G_GNUC_END_IGNORE_DEPRECATIONS
-      }
+      if (on)
+        tellFocusTracker(object);
       break;
   }
 }
