@@ -61,8 +61,8 @@ void TImage::Paint(PaintContext& context, const TRectF& rect, float opacity) {
   const PixelRect target = canvas.toDevice(FittedRect(rect));
   if (target.empty())
     return;
-  if (scaled_.width() != target.width || scaled_.height() != target.height) {
-    scaled_ = render::decodeScaled(item->Png, target.width, target.height);
+  if (!scaled_ || scaled_->width() != target.width || scaled_->height() != target.height) {
+    scaled_ = freeze(render::decodeScaled(item->Png, target.width, target.height));
   }
   canvas.drawBitmap(scaled_, target.x, target.y, opacity);
 }
