@@ -8,7 +8,7 @@ namespace gui::render {
 void Recorder::clear(uint32_t premultiplied) {
   list_.ops.clear();
   list_.coverage.clear();
-  list_.ops.push_back(ClearOp{premultiplied});
+  list_.ops.emplace_back(ClearOp{premultiplied});
 }
 
 // What the canvas would skip is not recorded. A fill over the whole area
@@ -25,14 +25,14 @@ void Recorder::fillRect(const PixelRect& area, TAlphaColor color, float opacity)
       return;
     }
   }
-  list_.ops.push_back(FillOp{r, src});
+  list_.ops.emplace_back(FillOp{r, src});
 }
 
 void Recorder::drawBitmap(const FrozenBitmap& source, int x, int y, float opacity) {
   const PixelRect r = intersect({x, y, source->width(), source->height()}, clip());
   const uint32_t factor = opacityToByte(opacity);
   if (!r.empty() && factor != 0)
-    list_.ops.push_back(BitmapOp{r, source, x, y, uint8_t(factor)});
+    list_.ops.emplace_back(BitmapOp{r, source, x, y, uint8_t(factor)});
 }
 
 void Recorder::drawMask(const uint8_t* coverage, int width, int height, int x, int y,
@@ -42,7 +42,7 @@ void Recorder::drawMask(const uint8_t* coverage, int width, int height, int x, i
     return;
   const size_t offset = list_.coverage.size();
   list_.coverage.insert(list_.coverage.end(), coverage, coverage + size_t(width) * height);
-  list_.ops.push_back(MaskOp{r, x, y, width, height, premultiplied, offset});
+  list_.ops.emplace_back(MaskOp{r, x, y, width, height, premultiplied, offset});
 }
 
 }  // namespace gui::render
