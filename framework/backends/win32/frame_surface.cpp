@@ -17,7 +17,7 @@ FrameSurface::~FrameSurface() {
 }
 
 bool FrameSurface::fit(int width, int height) {
-  if (!empty() && width_ == width && height_ == height)
+  if (!empty() && pixels_.width() == width && pixels_.height() == height)
     return false;
   release();
   BITMAPINFO info{};
@@ -35,8 +35,6 @@ bool FrameSurface::fit(int width, int height) {
   }
   pixels_ = Bitmap::view(static_cast<uint32_t*>(bits), width, height);
   original_ = SelectObject(dc_, bitmap_);
-  width_ = width;
-  height_ = height;
   return true;
 }
 
@@ -54,7 +52,6 @@ void FrameSurface::release() {
   DeleteObject(bitmap_);
   bitmap_ = nullptr;
   pixels_ = Bitmap();
-  width_ = height_ = 0;
 }
 
 }  // namespace gui::backends::win32

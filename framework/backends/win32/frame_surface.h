@@ -18,7 +18,7 @@ class FrameSurface {
   FrameSurface& operator=(const FrameSurface&) = delete;
 
   bool empty() const { return bitmap_ == nullptr; }
-  SIZE size() const { return {width_, height_}; }
+  SIZE size() const { return {pixels_.width(), pixels_.height()}; }
   HDC dc() const { return dc_; }
 
   // Makes the surface this size, its pixels all clear if the size changed.
@@ -34,8 +34,6 @@ class FrameSurface {
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ original_ = nullptr;
   Bitmap pixels_;  // a view of the section's memory
-  LONG width_ = 0;
-  LONG height_ = 0;
 };
 
 }  // namespace gui::backends::win32
