@@ -43,12 +43,24 @@ void report(InputQueue& queue, const std::string& script) {
   for (std::string word; words >> word;) {
     const int n = word.size() > 1 ? std::stoi(word.substr(1)) : 0;
     switch (word[0]) {
-      case 'm': queue.onMouseMove(n, 0); break;
-      case 'd': queue.onMouseDown(0, 0); break;
-      case 'u': queue.onMouseUp(0, 0); break;
-      case 'l': queue.onMouseLeave(); break;
-      case 'k': queue.onKeyDown({}); break;
-      case 'r': queue.onResize(n, 1); break;
+      case 'm':
+        queue.onMouseMove(n, 0);
+        break;
+      case 'd':
+        queue.onMouseDown(0, 0);
+        break;
+      case 'u':
+        queue.onMouseUp(0, 0);
+        break;
+      case 'l':
+        queue.onMouseLeave();
+        break;
+      case 'k':
+        queue.onKeyDown({});
+        break;
+      case 'r':
+        queue.onResize(n, 1);
+        break;
     }
   }
 }
@@ -70,19 +82,21 @@ TEST_P(Queue, KeepsTheOrderAndOnlyTheLastOfTheMovesInARow) {
   EXPECT_TRUE(queue.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, Queue,
-    testing::Values(QueueCase{"one move", "m1", "m1"},
-                    QueueCase{"moves in a row", "m1 m2 m3", "m3"},
-                    QueueCase{"a press between moves", "m1 m2 d m3 m4 u m5", "m2 d m4 u m5"},
-                    QueueCase{"leaving ends a row", "m1 m2 l m3", "m2 l m3"},
-                    QueueCase{"keys and resizes kept whole", "k m1 k r5 r6 m2 m3", "k m1 k r5 r6 m3"},
-                    QueueCase{"nothing", "", ""}),
-    [](const testing::TestParamInfo<QueueCase>& info) {
-      std::string name;
-      for (char c : std::string(info.param.what)) name += std::isalnum(uint8_t(c)) ? c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Inputs, Queue,
+                         testing::Values(QueueCase{"one move", "m1", "m1"},
+                                         QueueCase{"moves in a row", "m1 m2 m3", "m3"},
+                                         QueueCase{"a press between moves", "m1 m2 d m3 m4 u m5",
+                                                   "m2 d m4 u m5"},
+                                         QueueCase{"leaving ends a row", "m1 m2 l m3", "m2 l m3"},
+                                         QueueCase{"keys and resizes kept whole",
+                                                   "k m1 k r5 r6 m2 m3", "k m1 k r5 r6 m3"},
+                                         QueueCase{"nothing", "", ""}),
+                         [](const testing::TestParamInfo<QueueCase>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.what))
+                             name += std::isalnum(uint8_t(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(Queue, APointerFloodHandsOnOneMove) {
   Log log;
