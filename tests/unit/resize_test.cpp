@@ -29,7 +29,7 @@ TEST_P(ResizeFromOutside, TheFormTakesTheSizeAndRealigns) {
   const ResizeCase& c = GetParam();
   testing_support::HeadlessFixture fx(1920, 1080, c.scale);
   Application->CreateForm(FrmLoading);
-  platform::HeadlessBackend& backend = fx.backend();
+  backends::headless::HeadlessBackend& backend = fx.backend();
   size_t callsBefore = 0;
   backend.at(1.0, [&] {
     callsBefore = backend.window()->calls().size();
@@ -75,10 +75,10 @@ TEST_P(LogoAcrossResizes, IsDecodedOnce) {
   const LogoCase& c = GetParam();
   testing_support::HeadlessFixture fx(1920, 1080, c.scale);
   std::set<uint64_t> pictures;
-  fx.backend().onWindowCreated = [&](platform::HeadlessWindow& window) {
+  fx.backend().onWindowCreated = [&](backends::headless::HeadlessWindow& window) {
     window.onPresent = [&](const auto& list) {
       for (const auto& op : list.ops) {
-        if (const auto* bitmap = std::get_if<render::BitmapOp>(&op))
+        if (const auto* bitmap = std::get_if<BitmapOp>(&op))
           pictures.insert(bitmap->source->id());
       }
     };
