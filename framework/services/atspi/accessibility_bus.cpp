@@ -2,6 +2,7 @@
 
 #include <dbus/dbus.h>
 
+#include <optional>
 #include <string>
 
 #include "framework/services/atspi/module.h"
@@ -39,7 +40,8 @@ bool statusSays(DBusConnection* bus, const char* property) {
   return value;
 }
 
-// org.a11y.Bus.GetAddress of the running launcher; "" without one.
+// org.a11y.Bus.GetAddress of the running launcher, "" when it fails. Waited
+// for without a limit of its own, like connecting: the caller bounds it.
 std::string busAddress(DBusConnection* bus) {
   DBusMessage* call =
       dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
@@ -47,7 +49,7 @@ std::string busAddress(DBusConnection* bus) {
     return {};
   dbus_message_set_auto_start(call, FALSE);
   DBusMessage* reply =
-      dbus_connection_send_with_reply_and_block(bus, call, kCallTimeoutMs, nullptr);
+      dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_INFINITE, nullptr);
   dbus_message_unref(call);
   if (!reply)
     return {};
@@ -61,7 +63,7 @@ std::string busAddress(DBusConnection* bus) {
 
 }  // namespace
 
-std::string enabledBusAddress() {
+std::optional<std::string> enabledBusAddress() {
   const char* address = sessionBusAddress();
   if (!address)
     return {};
@@ -69,7 +71,7 @@ std::string enabledBusAddress() {
   if (!bus)
     return {};
   dbus_connection_set_exit_on_disconnect(bus, FALSE);
-  std::string found;
+  std::optional<std::string> found;
   if (dbus_bus_register(bus, nullptr) &&
       (statusSays(bus, "IsEnabled") || statusSays(bus, "ScreenReaderEnabled")))
     found = busAddress(bus);

@@ -7,11 +7,13 @@
 // runs off the event loop (bus_connector.h).
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace gui::services::atspi {
 
-// The accessibility bus's address; "" when accessibility is off.
-std::string enabledBusAddress();
+// The accessibility bus's address, "" when the launcher gives none; nothing
+// when accessibility is off.
+std::optional<std::string> enabledBusAddress();
 
 }  // namespace gui::services::atspi

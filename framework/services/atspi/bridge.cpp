@@ -116,8 +116,8 @@ int Bridge::pollConnecting(std::span<pollfd> fds, int timeoutMs) {
   const int bound = int(std::max<decltype(left)>(left, 0));
   fds_.assign(fds.begin(), fds.end());
   fds_.push_back({connector_->wakeFd(), POLLIN, 0});
-  const int ready = ::poll(fds_.data(), nfds_t(fds_.size()),
-                           timeoutMs < 0 ? bound : std::min(timeoutMs, bound));
+  const int ready =
+      ::poll(fds_.data(), nfds_t(fds_.size()), timeoutMs < 0 ? bound : std::min(timeoutMs, bound));
   int readyOurs = 0;
   for (size_t i = 0; i < fds.size(); ++i) {
     fds[i].revents = ready > 0 ? fds_[i].revents : 0;

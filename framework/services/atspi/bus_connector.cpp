@@ -16,8 +16,10 @@ namespace {
 
 // Connects and registers; libatspi keeps the connection, and atk-bridge
 // takes it from there at once.
-std::string connectToBus() {
-  return atspi_get_a11y_bus() ? "connected" : "";
+std::optional<std::string> connectToBus() {
+  if (!atspi_get_a11y_bus())
+    return {};
+  return "connected";
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ struct BusConnector::Step {
 
   int fds[2];
   std::mutex mutex;
-  std::string result;
+  std::optional<std::string> result;
 };
 
 BusConnector::BusConnector(bool advertised) {
@@ -47,7 +49,7 @@ BusConnector::BusConnector(bool advertised) {
     start(State::Looking, enabledBusAddress);
 }
 
-void BusConnector::start(State state, std::function<std::string()> work) {
+void BusConnector::start(State state, Work work) {
   auto step = std::make_shared<Step>();
   if (step->fds[0] < 0) {
     state_ = State::Failed;
@@ -56,7 +58,7 @@ void BusConnector::start(State state, std::function<std::string()> work) {
   try {
     // Detached: joining a thread blocked on a silent bus would block the loop.
     std::thread([step, work = std::move(work)] {
-      std::string result = work();
+      std::optional<std::string> result = work();
       {
         const std::lock_guard lock(step->mutex);
         step->result = std::move(result);
@@ -79,23 +81,23 @@ int BusConnector::wakeFd() const {
 BusConnector::State BusConnector::advance() {
   if (!step_)
     return state_;
-  std::string result;
+  std::optional<std::string> result;
   {
     const std::lock_guard lock(step_->mutex);
     result = std::move(step_->result);
   }
   step_.reset();
-  if (state_ == State::Looking) {
-    if (result.empty()) {
-      state_ = State::Off;
-    } else {
-      // Where libatspi looks first; set here, with no step running, since
-      // the environment is not safe to change while another thread reads it.
-      setenv("AT_SPI_BUS_ADDRESS", result.c_str(), 0);
-      start(State::Connecting, connectToBus);
-    }
+  if (state_ != State::Looking) {
+    state_ = result ? State::Connected : State::Failed;
+  } else if (!result) {
+    state_ = State::Off;
+  } else if (result->empty()) {
+    state_ = State::Failed;
   } else {
-    state_ = result.empty() ? State::Failed : State::Connected;
+    // Where libatspi looks first; set here, with no step running, since the
+    // environment is not safe to change while another thread reads it.
+    setenv("AT_SPI_BUS_ADDRESS", result->c_str(), 0);
+    start(State::Connecting, connectToBus);
   }
   return state_;
 }

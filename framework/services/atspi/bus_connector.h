@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace gui::services::atspi {
@@ -29,7 +30,8 @@ class BusConnector {
 
  private:
   struct Step;
-  void start(State state, std::function<std::string()> work);
+  using Work = std::function<std::optional<std::string>()>;
+  void start(State state, Work work);
 
   std::shared_ptr<Step> step_;  // shared with the step's thread
   State state_ = State::Failed;

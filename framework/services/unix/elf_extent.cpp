@@ -67,7 +67,7 @@ std::string elfShortfall(const std::string& path) {
     std::vector<ElfW(Phdr)> segments(header.e_phnum);
     if (!file.read(segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
       return "its program headers cannot be read";
-    for (const ElfW(Phdr)& segment : segments) {
+    for (const ElfW(Phdr) & segment : segments) {
       if (segment.p_type == PT_LOAD)
         needed = std::max(needed, endOf(segment.p_offset, 1, segment.p_filesz));
     }
