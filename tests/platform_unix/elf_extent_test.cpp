@@ -26,7 +26,8 @@ std::vector<char> ownImage() {
 class ElfFile : public testing::Test {
  protected:
   void write(const std::vector<char>& bytes) {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(path_, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
   }
   ~ElfFile() override { std::remove(path_.c_str()); }
 
@@ -40,7 +41,8 @@ TEST_F(ElfFile, WholeIsAccepted) {
 }
 
 TEST_F(ElfFile, CutAnywhereIsRefusedWithItsSize) {
-  for (size_t size : {size_t(100), size_t(1000), size_t(4096), whole_.size() / 2, whole_.size() - 1}) {
+  for (size_t size :
+       {size_t(100), size_t(1000), size_t(4096), whole_.size() / 2, whole_.size() - 1}) {
     SCOPED_TRACE(size);
     write({whole_.begin(), whole_.begin() + std::ptrdiff_t(size)});
     EXPECT_EQ(elfShortfall(path_).rfind("cut short: " + std::to_string(size) + " bytes", 0), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "framework/platform/display_scale.h"
 
@@ -11,6 +12,10 @@ namespace {
 struct ScaleCase {
   double dpi, scale;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+  *out << c.dpi << " dpi";
+}
 
 class DisplayScale : public testing::TestWithParam<ScaleCase> {};
 

@@ -5,6 +5,7 @@
 // display changes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <variant>
 
@@ -68,6 +69,10 @@ struct LogoCase {
   double scale;
   std::vector<int> widths;  // physical pixels, one resize each
 };
+
+void PrintTo(const LogoCase& c, std::ostream* out) {
+  *out << "scale " << c.scale << ", " << c.widths.size() << " widths from " << c.widths.front();
+}
 
 class LogoAcrossResizes : public testing::TestWithParam<LogoCase> {};
 
