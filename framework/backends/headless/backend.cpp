@@ -126,8 +126,8 @@ void HeadlessBackend::click(double x, double y) {
   window_->listener().onMouseUp(x, y);
 }
 
-void HeadlessBackend::key(Key key, bool shift) {
-  window_->listener().onKeyDown({key, shift});
+void HeadlessBackend::key(const KeyStroke& stroke) {
+  window_->listener().onKeyDown(stroke);
 }
 
 }  // namespace gui::backends::headless
