@@ -8,8 +8,12 @@
 #include <optional>
 
 #include "framework/core/application.h"
+#include "framework/core/screen.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
+#if TESSARIL_SAVE_FRAMES
+#include "tests/support/frame_png.h"
+#endif
 
 using namespace gui;
 
@@ -24,6 +28,7 @@ struct ScaleCase {
 struct Outcome {
   Bitmap frame;
   PixelRect bounds;
+  float screenWidth;  // as the program reads it, logical units
   std::vector<std::string> errors;
 };
 
@@ -37,11 +42,12 @@ Outcome run(int width, int height, double start, std::optional<double> change) {
   const double shown = backend.now();
   backend.at(shown + 1.0, [&] {
     if (change)
-      backend.window()->listener().onScaleChange(*change);
+      backend.changeScale(*change);
   });
   backend.at(shown + 1.5, [] { Application->Terminate(); });
   Application->Run();
-  return {backend.window()->screen(), backend.window()->bounds(), backend.errors()};
+  return {backend.window()->screen(), backend.window()->bounds(), Screen->Width(),
+          backend.errors()};
 }
 
 class ScaleChange : public testing::TestWithParam<ScaleCase> {};
@@ -53,6 +59,7 @@ TEST_P(ScaleChange, ShowsWhatAStartAtTheNewScaleShows) {
   EXPECT_TRUE(changed.errors.empty());
   EXPECT_EQ(changed.bounds, c.window);
   EXPECT_EQ(fresh.bounds, c.window);
+  EXPECT_EQ(changed.screenWidth, fresh.screenWidth);
   ASSERT_EQ(changed.frame.width(), fresh.frame.width());
   ASSERT_EQ(changed.frame.height(), fresh.frame.height());
   int differing = 0;
@@ -60,6 +67,10 @@ TEST_P(ScaleChange, ShowsWhatAStartAtTheNewScaleShows) {
     for (int x = 0; x < fresh.frame.width(); ++x)
       differing += changed.frame.pixel(x, y) != fresh.frame.pixel(x, y);
   EXPECT_EQ(differing, 0);
+#if TESSARIL_SAVE_FRAMES
+  testing_support::saveFrame(changed.frame, "scale_change_" + std::to_string(int(c.from * 100)) +
+                                                "_to_" + std::to_string(int(c.to * 100)));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaleChange,
@@ -77,15 +88,16 @@ TEST(ScaleChangeBack, GivesTheBoundsOfBefore) {
   testing_support::HeadlessFixture fx(1920, 90, 1.0);
   Application->CreateForm(FrmLoading);
   backends::headless::HeadlessBackend& backend = fx.backend();
-  backend.at(1.0, [&] { backend.window()->listener().onScaleChange(2.0); });
-  backend.at(1.1, [&] { backend.window()->listener().onScaleChange(1.0); });
+  backend.at(1.0, [&] { backend.changeScale(2.0); });
+  backend.at(1.1, [&] { backend.changeScale(1.0); });
   backend.at(1.2, [] { Application->Terminate(); });
   Application->Run();
   EXPECT_EQ(backend.window()->bounds(), (PixelRect{0, 0, 1920, 40}));
   EXPECT_EQ(FrmLoading->btnfechar->Position().X + FrmLoading->btnfechar->Width(), 1920 - 8);
 }
 
-// A scale that is no scale, or the one the window has, changes nothing.
+// A scale that is no scale, or the one the window has, changes nothing,
+// whatever a backend reports.
 TEST(ScaleChangeIgnored, LeavesTheWindowAlone) {
   for (const double scale : {1.0, 0.0, -1.0, std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()}) {
