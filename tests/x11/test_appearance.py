@@ -45,12 +45,12 @@ class OverlayChecks:
     """What the screen must show of an overlay whose window is at `window`,
     for the tests of a harness.ProgramTest."""
 
-    def check_overlay(self, session, screen, dpi, window):
+    def check_overlay(self, session, screen, dpi, window, name=None):
         """Waits for the first frame, then checks three screenshots taken
-        0.3 s apart (kept as overlay-WxH-DPI-N.png)."""
+        0.3 s apart (kept as NAME-N.png, by default overlay-WxH-DPI-N.png)."""
         layout = OverlayLayout(window, dpi / 96)
         self.wait_for_first_frame(session, window)
-        name = f"overlay-{screen[0]}x{screen[1]}-{dpi}"
+        name = name or f"overlay-{screen[0]}x{screen[1]}-{dpi}"
         shots = []
         for i in range(3):
             shots.append(session.screenshot(keep_as=f"{name}-{i}.png"))

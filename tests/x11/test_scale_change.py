@@ -31,14 +31,14 @@ class ScaleChange(OverlayChecks, harness.ProgramTest):
             program = session.start_program(self.command)
             window_id = program.window()
             self.wait_for_layout(session, window, dpi / 96, SCREEN)
-            for dpi, window in CHANGES:
+            for step, (dpi, window) in enumerate(CHANGES):
                 with self.subTest(dpi=dpi):
                     merge_resources(session, f"Xft.dpi: {dpi}\n")
                     wanted = (window.x, window.y, window.w, window.h)
                     harness.wait_for(f"the window at {window}",
                                      lambda: session.geometry(window_id) == wanted)
                     self.wait_for_layout(session, window, dpi / 96, SCREEN)
-                    self.check_overlay(session, SCREEN, dpi, window)
+                    self.check_overlay(session, SCREEN, dpi, window, f"scale-change-{step}")
                     self.check_canvas_match(session, SCREEN, dpi / 96)
             self.assertIsNone(program.process.poll(), program.error_output())
 
