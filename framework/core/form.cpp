@@ -37,9 +37,11 @@ platform::Decoration decorationOf(TFmxFormBorderStyle style, TBorderIcons icons)
 }
 
 // The display in whole logical units at `scale`: a window sized to it drops
-// the fraction of a unit at its edges, as the bounds are whole units.
+// the fraction of a unit at its edges, as the bounds are whole units. Held
+// in range as pixels are, whatever scale a platform reports.
 PixelRect logicalDisplay(const PixelRect& display, double scale) {
-  return {0, 0, int(std::trunc(display.width / scale)), int(std::trunc(display.height / scale))};
+  return {0, 0, saturatedPixel(std::trunc(display.width / scale)),
+          saturatedPixel(std::trunc(display.height / scale))};
 }
 
 }  // namespace
