@@ -27,6 +27,7 @@ class InputQueue final : public platform::WindowListener {
     push({Kind::Resize, 0, 0, {0, 0, width, height}});
   }
   void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
+  void onScaleChange(double scale) override { push({Kind::ScaleChange, scale}); }
 
   // Work asked for on the user's behalf from inside the wait (an assistive
   // technology pressing a button), run in turn with the input.
@@ -48,12 +49,13 @@ class InputQueue final : public platform::WindowListener {
     CloseRequest,
     Resize,
     Expose,
+    ScaleChange,
     Call
   };
   struct Input {
     Kind kind;
-    double x = 0, y = 0;
-    PixelRect area;  // Expose: the area; Resize: the new size
+    double x = 0, y = 0;  // ScaleChange: the scale in x
+    PixelRect area;       // Expose: the area; Resize: the new size
     KeyStroke key;
     std::function<void()> call;
   };

@@ -13,7 +13,8 @@ using namespace gui;
 namespace {
 
 // What reached the target, one word per call: m<x> a move to (x, 0), d a
-// press, u a release, l the pointer leaving, k a key, r<w> a resize to w x 1.
+// press, u a release, l the pointer leaving, k a key, r<w> a resize to w x 1,
+// s a new scale.
 class Log final : public platform::WindowListener {
  public:
   void onMouseMove(double x, double) override { add('m', int(x)); }
@@ -24,6 +25,7 @@ class Log final : public platform::WindowListener {
   void onCloseRequest() override { add('c'); }
   void onResize(int width, int) override { add('r', width); }
   void onExpose(const PixelRect&) override { add('e'); }
+  void onScaleChange(double) override { add('s'); }
 
   std::string text;
 

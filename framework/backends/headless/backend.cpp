@@ -120,6 +120,14 @@ void HeadlessBackend::resize(int width, int height) {
   window_->resizedByUser(width, height);
 }
 
+void HeadlessBackend::changeScale(double scale) {
+  if (scale == metrics_.scale)
+    return;
+  metrics_.scale = scale;
+  if (window_)
+    window_->listener().onScaleChange(scale);
+}
+
 void HeadlessBackend::click(double x, double y) {
   window_->listener().onMouseMove(x, y);
   window_->listener().onMouseDown(x, y);
