@@ -14,7 +14,7 @@ using namespace gui;
 namespace {
 
 void BM_DecodeLogoToDrawnSize(benchmark::State& state) {
-  const auto png = FindResource("logo.png");
+  const auto png = FindResource("assets/logo.png");
   const int size = int(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(render::decodeScaled(*png, size, size));
   state.SetLabel(std::to_string(size) + " px from 2999 x 3000");

@@ -123,10 +123,10 @@ void TCommonCustomForm::Show() {
   RaiseEvent(OnShow, this);
 }
 
-// The program's icon is the embedded "icon.png", when there is one.
+// The program's icon is the embedded "assets/icon.png", when there is one.
 void TCommonCustomForm::SetWindowIcon() {
   constexpr int kIconSize = 64;
-  if (const auto png = FindResource("icon.png")) {
+  if (const auto png = FindResource("assets/icon.png")) {
     window_->setIcon(render::decodeScaled(*png, kIconSize, kIconSize));
   }
 }

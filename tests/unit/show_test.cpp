@@ -70,7 +70,7 @@ TEST(Show, MovesAndSizesThenStartsTheFadeThenTurnsTransparent) {
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
   EXPECT_TRUE(fadingWhenTransparent);
   // Where the program embeds its window icon, the window has it.
-  if (FindResource("icon.png")) {
+  if (FindResource("assets/icon.png")) {
     const Bitmap& icon = fx.backend().window()->icon();
     EXPECT_EQ(icon.width(), 64);
     EXPECT_EQ(alphaOf(icon.pixel(0, 0)), 0);

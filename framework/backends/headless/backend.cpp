@@ -16,6 +16,11 @@
 
 namespace gui::backends::headless {
 
+HeadlessWindow::~HeadlessWindow() {
+  if (backend_.window_ == this)
+    backend_.window_ = nullptr;
+}
+
 void HeadlessWindow::log(std::string line) {
   calls_.push_back(std::move(line));
   if (onCall)
@@ -72,7 +77,7 @@ HeadlessBackend::HeadlessBackend(int width, int height, double scale)
 
 std::unique_ptr<platform::NativeWindow> HeadlessBackend::createWindow(
     platform::WindowListener& listener) {
-  auto window = std::make_unique<HeadlessWindow>(listener);
+  auto window = std::make_unique<HeadlessWindow>(*this, listener);
   window_ = window.get();
   if (onWindowCreated)
     onWindowCreated(*window_);
@@ -121,18 +126,25 @@ void HeadlessBackend::at(double time, std::function<void()> action) {
   scheduled_.emplace(time, std::move(action));
 }
 
+HeadlessWindow& HeadlessBackend::liveWindow() const {
+  if (!window_)
+    throw PlatformError("headless: no window to send input to");
+  return *window_;
+}
+
 void HeadlessBackend::resize(int width, int height) {
-  window_->resizedByUser(width, height);
+  liveWindow().resizedByUser(width, height);
 }
 
 void HeadlessBackend::click(double x, double y) {
-  window_->listener().onMouseMove(x, y);
-  window_->listener().onMouseDown(x, y);
-  window_->listener().onMouseUp(x, y);
+  platform::WindowListener& listener = liveWindow().listener();
+  listener.onMouseMove(x, y);
+  listener.onMouseDown(x, y);
+  listener.onMouseUp(x, y);
 }
 
 void HeadlessBackend::key(Key key, bool shift) {
-  window_->listener().onKeyDown({key, shift});
+  liveWindow().listener().onKeyDown({key, shift});
 }
 
 }  // namespace gui::backends::headless
