@@ -27,6 +27,7 @@ class ShownOverlay {
   ShownOverlay() : backend_(1920, 1080, 1.0), framework_(backend_) {
     window_ = std::make_unique<TFrmLoading>(nullptr);
     FrmLoading = window_.get();
+    window_->Attach(backend_);
     window_->Show();
     window_->imglogosolucao->SetOpacity(0.5f);
     window_->PaintDirty();

@@ -23,14 +23,6 @@ bool roleOf(const TControl& control, platform::AccessibleRole& role) {
   return true;
 }
 
-PixelRect formOnDesktop(const TCommonCustomForm& form) {
-  const PixelRect primary = Application->Backend().screen().primary;
-  PixelRect bounds = form.DeviceBounds();
-  bounds.x += primary.x;
-  bounds.y += primary.y;
-  return bounds;
-}
-
 // A looping animation on a shown window means it is waiting for something.
 bool animating(const TFmxObject& object) {
   for (const TFmxObject* child : object.Children()) {
@@ -92,7 +84,7 @@ class ControlNode final : public platform::AccessibleNode {
     const TCommonCustomForm* form = control_.Form();
     if (!form)
       return {};
-    const PixelRect window = formOnDesktop(*form);
+    const PixelRect window = form->DesktopBounds();
     PixelRect bounds = toPixels(control_.AbsoluteRect(), form->Scale());
     bounds.x += window.x;
     bounds.y += window.y;
@@ -163,7 +155,7 @@ class FormNode final : public PlainNode {
     states.busy = form_.Visible() && animating(form_);
     return states;
   }
-  PixelRect bounds() const override { return formOnDesktop(form_); }
+  PixelRect bounds() const override { return form_.DesktopBounds(); }
   platform::AccessibleNode* parent() const override { return &tree_.root(); }
   std::vector<platform::AccessibleNode*> children() const override {
     std::vector<platform::AccessibleNode*> found;

@@ -15,7 +15,7 @@ TAnimationTimer& TAnimation::Timer() {
   return Application->AnimationTimer();
 }
 double TAnimation::Now() {
-  return Application->Backend().now();
+  return Timer().Now();
 }
 
 void TAnimation::Start() {

@@ -30,6 +30,7 @@ class TApplication : public TComponent {
   void CreateForm(F*& reference) {
     pending_.push_back([this, &reference]() -> TCommonCustomForm* {
       F& form = Adopt(std::make_unique<F>(this));
+      form.Attach(backend_);
       reference = &form;
       return &form;
     });
@@ -46,7 +47,6 @@ class TApplication : public TComponent {
   // Reports an exception that escaped an event handler; the loop goes on.
   void HandleException(TObject* sender, const std::exception& error);
 
-  platform::Backend& Backend() const { return backend_; }
   TAnimationTimer& AnimationTimer() { return timer_; }
 
  private:
@@ -57,7 +57,7 @@ class TApplication : public TComponent {
   std::vector<std::function<TCommonCustomForm*()>> pending_;
   std::vector<TCommonCustomForm*> forms_;
   TCommonCustomForm* mainForm_ = nullptr;
-  TAnimationTimer timer_;
+  TAnimationTimer timer_{[this] { return backend_.now(); }};
   bool terminated_ = false;
 };
 

@@ -52,6 +52,16 @@ PixelRect TCommonCustomForm::DeviceBounds() const {
       toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)}, scale_));
 }
 
+PixelRect TCommonCustomForm::DesktopBounds() const {
+  PixelRect bounds = DeviceBounds();
+  if (backend_) {
+    const PixelRect primary = backend_->screen().primary;
+    bounds.x += primary.x;
+    bounds.y += primary.y;
+  }
+  return bounds;
+}
+
 void TCommonCustomForm::ApplyBoundsToWindow() {
   if (window_)
     window_->setBounds(DeviceBounds());
@@ -107,11 +117,12 @@ void TCommonCustomForm::SetCaption(std::string caption) {
 void TCommonCustomForm::Show() {
   if (visible_)
     return;
+  if (!backend_)
+    throw Error("the window '" + Name() + "' is shown with no backend to show it on");
   visible_ = true;
   if (!window_) {
-    platform::Backend& backend = Application->Backend();
-    scale_ = backend.screen().scale;
-    window_ = backend.createWindow(input_);
+    scale_ = backend_->screen().scale;
+    window_ = backend_->createWindow(input_);
     window_->setCaption(caption_);
     ApplyDecorationToWindow();
     window_->setBounds(DeviceBounds());

@@ -53,7 +53,11 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   TNotifyEvent OnShow;
 
+  // The backend the form's window is made on, handed to the form before it
+  // is first shown (TApplication::CreateForm hands its own).
+  void Attach(platform::Backend& backend) { backend_ = &backend; }
   bool Visible() const { return visible_; }
+  // Throws when no backend was handed to the form.
   void Show();
   void Hide();
   // Asks CloseQuery, lets DoClose pick the action, then acts: the main
@@ -78,6 +82,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   std::function<void(TControl* previous, TControl* focused)> FocusObserver;
   // The window's bounds in physical pixels, relative to the primary display.
   PixelRect DeviceBounds() const;
+  // The same bounds on the virtual desktop.
+  PixelRect DesktopBounds() const;
   // The platform's window, once shown.
   const platform::NativeWindow* NativeWindow() const { return window_.get(); }
   double Scale() const { return scale_; }
@@ -119,6 +125,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   bool visible_ = false;
 
   double scale_ = 1;
+  platform::Backend* backend_ = nullptr;
   InputQueue input_{*this};  // what the window reports goes through it
   std::unique_ptr<platform::NativeWindow> window_;
   DisplayList paint_;                         // kept, so that repaints reuse its storage

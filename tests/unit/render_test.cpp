@@ -197,6 +197,7 @@ TEST(OverlayBeforeShow, IsOpaqueWithTheLogoFullyDrawn) {
   testing_support::HeadlessFixture fx;
   TFrmLoading form(nullptr);
   form.OnShow = nullptr;  // the designed window, as constructed
+  form.Attach(fx.backend());
   form.Show();
   form.PaintDirty();
   const Bitmap& screen = fx.backend().window()->screen();

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <set>
 #include <vector>
 
 #include "framework/backends/x11/atoms.h"
@@ -41,11 +42,14 @@ class Connection {
   // from memory we share with it.
   bool canShareMemory() const;
 
-  // The program's window, whose destruction by another client (or the
-  // errors that follow it) marks it lost instead of being reported.
+  // A window of ours whose destruction by another client (or the errors
+  // that follow it) marks it lost instead of being reported; unwatched as
+  // it is destroyed, unless it is lost.
   void watchWindow(::Window window);
-  void loseWindow();
-  bool windowLost() const;
+  void unwatchWindow(::Window window);
+  void loseWindow(::Window window);
+  bool windowLost(::Window window) const;
+  bool anyWindowLost() const { return !lost_.empty(); }
 
   void addDisplayListener(DisplayListener* listener);
   void removeDisplayListener(DisplayListener* listener);
@@ -58,7 +62,13 @@ class Connection {
   // each change, not on every question (each read is server round trips).
   const PixelRect& primaryDisplay() const { return primary_; }
 
+  // What a protocol error on this connection does, for Xlib's handler:
+  // caught by a trap, taken as part of a lost window, or reported (the
+  // first only).
+  void takeProtocolError(const XErrorEvent& error);
+
  private:
+  friend class ErrorTrap;
   void watchDisplays();
 
   platform::ProgramIdentity identity_;
@@ -68,13 +78,18 @@ class Connection {
   bool displayChanged_ = false;
   PixelRect primary_;
   std::vector<DisplayListener*> displayListeners_;
+  std::set<::Window> watched_;
+  std::set<::Window> lost_;
+  bool trapActive_ = false;
+  bool trapped_ = false;
+  bool errorReported_ = false;
 };
 
 // Catches the protocol errors of the requests made while it lives, instead of
 // reporting them, so that the caller can try something and fall back.
 class ErrorTrap {
  public:
-  explicit ErrorTrap(Display* display);
+  explicit ErrorTrap(Connection& connection);
   ~ErrorTrap();
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
@@ -83,7 +98,7 @@ class ErrorTrap {
   bool failed();
 
  private:
-  Display* display_;
+  Connection& connection_;
 };
 
 }  // namespace gui::backends::x11

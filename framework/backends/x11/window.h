@@ -55,6 +55,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
+  bool transparencyChecked_ = false;  // said at most once whether it shows
   platform::Decoration decoration_;
   unsigned long lastMoveResize_ = 0;    // the request of the latest size asked for
   unsigned long wholeFrameSerial_ = 0;  // the request that copied the latest whole frame
