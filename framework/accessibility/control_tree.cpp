@@ -1,26 +1,31 @@
 #include "framework/accessibility/control_tree.h"
 
 #include "framework/controls/button.h"
-#include "framework/controls/image.h"
 #include "framework/controls/label.h"
 #include "framework/core/animation.h"
 #include "framework/core/application.h"
 #include "framework/core/form.h"
+#include "framework/core/rtti.h"
 
 namespace gui::accessibility {
 namespace {
 
-// The role a reader needs for a control, if any.
+// The role a reader needs for a control, if any, as its class declares it.
 bool roleOf(const TControl& control, platform::AccessibleRole& role) {
-  if (dynamic_cast<const TButton*>(&control))
-    role = platform::AccessibleRole::PushButton;
-  else if (dynamic_cast<const TLabel*>(&control))
-    role = platform::AccessibleRole::Label;
-  else if (dynamic_cast<const TImage*>(&control))
-    role = platform::AccessibleRole::Image;
-  else
-    return false;
-  return true;
+  switch (rtti::RoleOf(control)) {
+    case rtti::ControlRole::PushButton:
+      role = platform::AccessibleRole::PushButton;
+      return true;
+    case rtti::ControlRole::Label:
+      role = platform::AccessibleRole::Label;
+      return true;
+    case rtti::ControlRole::Image:
+      role = platform::AccessibleRole::Image;
+      return true;
+    case rtti::ControlRole::None:
+      break;
+  }
+  return false;
 }
 
 // A looping animation on a shown window means it is waiting for something.

@@ -3,10 +3,56 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/rtti.h"
+#include "framework/platform/services.h"
 #include "framework/render/painter.h"
 #include "framework/render/scaled_image.h"
 
 namespace gui {
+namespace {
+
+const EnumNames<TImageWrapMode> kWrapModes{{"Original", TImageWrapMode::Original},
+                                           {"Fit", TImageWrapMode::Fit},
+                                           {"Stretch", TImageWrapMode::Stretch},
+                                           {"Center", TImageWrapMode::Center},
+                                           {"Place", TImageWrapMode::Place}};
+
+// A stored picture must be a PNG of the size it claims.
+TBitmapItem toBitmapItem(const Value& v) {
+  v.RejectUnknownFields({"Scale", "Width", "Height", "PNG"});
+  const TBitmapItem item{
+      v.Field("Scale").AsFloatIn(0.01, 100), v.Field("Width").AsIntIn(1, platform::kMaxImageSide),
+      v.Field("Height").AsIntIn(1, platform::kMaxImageSide), v.Field("PNG").AsResource()};
+  const Value& png = v.Field("PNG");
+  try {
+    const auto decoder = platform::openPng(item.Png);
+    if (decoder->width() != item.Width || decoder->height() != item.Height) {
+      throw ValueError(png.pos, "the image is " + std::to_string(decoder->width()) + " x " +
+                                    std::to_string(decoder->height()) + ", not " +
+                                    std::to_string(item.Width) + " x " +
+                                    std::to_string(item.Height));
+    }
+  } catch (const DecodeError& e) {
+    throw ValueError(png.pos, e.what());
+  }
+  return item;
+}
+
+const rtti::Registration<TImage> registration(
+    "TImage", typeid(TControl), [](rtti::ClassBuilder<TImage>& c) {
+      c.Creatable()
+          .Role(rtti::ControlRole::Image)
+          .Property("MultiResBitmap",
+                    [](TImage& image, const Value& v) {
+                      std::vector<TBitmapItem> items;
+                      for (const Value& item : v.AsList()) items.push_back(toBitmapItem(item));
+                      image.SetMultiResBitmap(std::move(items));
+                    })
+          .Property("WrapMode",
+                    [](TImage& image, const Value& v) { image.SetWrapMode(v.AsEnum(kWrapModes)); });
+    });
+
+}  // namespace
 
 void TImage::SetMultiResBitmap(std::vector<TBitmapItem> items) {
   items_ = std::move(items);

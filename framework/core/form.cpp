@@ -108,6 +108,11 @@ void TCommonCustomForm::SetTransparency(bool transparent) {
   InvalidateRect({0, 0, float(width_), float(height_)});
 }
 
+void TCommonCustomForm::SetFill(const TBrush& fill) {
+  fill_ = fill;
+  InvalidateRect({0, 0, float(width_), float(height_)});
+}
+
 void TCommonCustomForm::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   if (window_)

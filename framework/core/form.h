@@ -43,7 +43,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   bool Transparency() const { return transparency_; }
   void SetTransparency(bool transparent);
-  TBrush& Fill() { return fill_; }
+  const TBrush& Fill() const { return fill_; }
+  void SetFill(const TBrush& fill);
   TFmxFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFmxFormBorderStyle style);
   TBorderIcons BorderIcons() const { return borderIcons_; }
