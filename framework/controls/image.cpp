@@ -108,6 +108,10 @@ void TImage::Paint(PaintContext& context, const TRectF& rect, float opacity) {
   if (target.empty())
     return;
   if (scaled_.width() != target.width || scaled_.height() != target.height) {
+    if (context.firstFrame) {
+      Repaint();  // drawn, and decoded, in the frame after
+      return;
+    }
     scaled_ = render::decodeScaled(item->Png, target.width, target.height);
   }
   canvas.drawBitmap(scaled_, target.x, target.y, opacity);

@@ -51,6 +51,7 @@ class TApplication : public TComponent {
 
  private:
   void PaintForms();
+  bool AnyFormNeedsPaint() const;
   void DeliverInput();
 
   platform::Backend& backend_;

@@ -192,6 +192,7 @@ void TCommonCustomForm::PaintDirty() {
   dirty_ = {};
   Render(area);
   window_->present(paint_);
+  presented_ = true;
 }
 
 void TCommonCustomForm::Render(const PixelRect& area) {
@@ -199,7 +200,7 @@ void TCommonCustomForm::Render(const PixelRect& area) {
   render::Recorder recorder(paint_, scale_);
   const bool filled = !transparency_ && fill_.Kind == TBrushKind::Solid;
   recorder.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
-  PaintContext context{recorder, fonts_};
+  PaintContext context{recorder, fonts_, !presented_};
   for (TFmxObject* child : Children()) {
     if (auto* control = dynamic_cast<TControl*>(child))
       control->PaintTree(context);

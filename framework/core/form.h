@@ -69,6 +69,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void InvalidateRect(const TRectF& rect);
   // Paints what is marked and presents it; does nothing when nothing is.
   void PaintDirty();
+  // Something is marked that PaintDirty would paint.
+  bool NeedsPaint() const { return window_ && visible_ && !dirty_.empty(); }
   // Hands on what the platform reported about the window since the last
   // call (the run loop calls it after each wait for events).
   void DeliverInput() { input_.deliver(); }
@@ -132,6 +134,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   DisplayList paint_;                         // kept, so that repaints reuse its storage
   int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted
   PixelRect dirty_;
+  bool presented_ = false;  // the window has shown a frame
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;
   TControl* captured_ = nullptr;

@@ -30,9 +30,9 @@ class TBadge : public TControl {
 
 const rtti::Registration<TBadge> registration(
     "TBadge", typeid(TControl), [](rtti::ClassBuilder<TBadge>& c) {
-      c.Creatable()
-          .Role(rtti::ControlRole::Image)
-          .Property("Level", [](TBadge& b, const Value& v) { b.SetLevel(v.AsFloatIn(TBadge::kLevel)); });
+      c.Creatable().Role(rtti::ControlRole::Image).Property("Level", [](TBadge& b, const Value& v) {
+        b.SetLevel(v.AsFloatIn(TBadge::kLevel));
+      });
     });
 
 class TBadgeForm : public TForm {
@@ -94,24 +94,24 @@ TEST_P(OutOfBounds, IsRefusedByTheLoaderAndByTheSetter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, OutOfBounds,
-    testing::Values(
-        BoundCase{"stroke thickness",
-                  "TBadgeForm F {\n  TRectangle R { Stroke.Thickness: 1001 }\n}\n",
-                  "2:36: Stroke.Thickness: expected a number from 0 to 1000",
-                  [](TFrmLoading& f) {
-                    TStrokeBrush stroke = f.Rectangle1->Stroke();
-                    stroke.Thickness = 1001;
-                    f.Rectangle1->SetStroke(stroke);
-                  },
-                  "Stroke.Thickness: expected a number from 0 to 1000"},
-        BoundCase{"font size", "TBadgeForm F {\n  TLabel L { TextSettings.Font.Size: 0.5 }\n}\n",
-                  "2:38: TextSettings.Font.Size: expected a number from 1 to 1000",
-                  [](TFrmLoading& f) {
-                    TTextSettings settings = f.Label1->TextSettings();
-                    settings.Font.Size = 0.5f;
-                    f.Label1->SetTextSettings(settings);
-                  },
-                  "TextSettings.Font.Size: expected a number from 1 to 1000"}),
+    testing::Values(BoundCase{"stroke thickness",
+                              "TBadgeForm F {\n  TRectangle R { Stroke.Thickness: 1001 }\n}\n",
+                              "2:36: Stroke.Thickness: expected a number from 0 to 1000",
+                              [](TFrmLoading& f) {
+                                TStrokeBrush stroke = f.Rectangle1->Stroke();
+                                stroke.Thickness = 1001;
+                                f.Rectangle1->SetStroke(stroke);
+                              },
+                              "Stroke.Thickness: expected a number from 0 to 1000"},
+                    BoundCase{"font size",
+                              "TBadgeForm F {\n  TLabel L { TextSettings.Font.Size: 0.5 }\n}\n",
+                              "2:38: TextSettings.Font.Size: expected a number from 1 to 1000",
+                              [](TFrmLoading& f) {
+                                TTextSettings settings = f.Label1->TextSettings();
+                                settings.Font.Size = 0.5f;
+                                f.Label1->SetTextSettings(settings);
+                              },
+                              "TextSettings.Font.Size: expected a number from 1 to 1000"}),
     [](const testing::TestParamInfo<BoundCase>& info) {
       std::string name = info.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');
@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     Setters, SetterRepaints,
     testing::Values(
         SetterCase{"rectangle_fill",
-                   [](TFrmLoading& f) { f.Rectangle1->SetFill({TBrushKind::Solid, claWhite}); },
+                   [](TFrmLoading& f) {
+                     f.Rectangle1->SetFill({TBrushKind::Solid, claWhite});
+                   },
                    [](TFrmLoading& f) -> TControl& { return *f.Rectangle1; }},
         SetterCase{"rectangle_stroke",
                    [](TFrmLoading& f) {
@@ -166,9 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                      f.Label1->SetTextSettings(settings);
                    },
                    [](TFrmLoading& f) -> TControl& { return *f.Label1; }},
-        SetterCase{"label_styled_settings",
-                   [](TFrmLoading& f) { f.Label1->SetStyledSettings({TStyledSetting::Family, TStyledSetting::FontColor}); },
-                   [](TFrmLoading& f) -> TControl& { return *f.Label1; }},
+        SetterCase{
+            "label_styled_settings",
+            [](TFrmLoading& f) {
+              f.Label1->SetStyledSettings({TStyledSetting::Family, TStyledSetting::FontColor});
+            },
+            [](TFrmLoading& f) -> TControl& { return *f.Label1; }},
         SetterCase{"form_fill",
                    [](TFrmLoading& f) {
                      f.SetTransparency(false);
