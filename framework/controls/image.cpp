@@ -11,6 +11,16 @@
 namespace gui {
 namespace {
 
+// The picture's pixel size follows from its own size and the scale alone:
+// rounding its two edges apart would make it a pixel wider or narrower as
+// its centre moves across a half pixel (a centred layout in a window one
+// pixel wider), and each such move would decode the image again.
+PixelRect placedPixels(const TRectF& r, double scale) {
+  return {toPixel(r.Left, scale), toPixel(r.Top, scale), toPixel(r.Width(), scale),
+          toPixel(r.Height(), scale)};
+}
+
+
 const EnumNames<TImageWrapMode> kWrapModes{{"Original", TImageWrapMode::Original},
                                            {"Fit", TImageWrapMode::Fit},
                                            {"Stretch", TImageWrapMode::Stretch},
@@ -104,15 +114,15 @@ void TImage::Paint(PaintContext& context, const TRectF& rect, float opacity) {
   const TBitmapItem* item = ItemFor(canvas.scale());
   if (!item || opacity <= 0)
     return;
-  const PixelRect target = canvas.toDevice(FittedRect(rect));
+  const PixelRect target = placedPixels(FittedRect(rect), canvas.scale());
   if (target.empty())
     return;
-  if (scaled_.width() != target.width || scaled_.height() != target.height) {
+  if (!scaled_ || scaled_->width() != target.width || scaled_->height() != target.height) {
     if (context.firstFrame) {
       Repaint();  // drawn, and decoded, in the frame after
       return;
     }
-    scaled_ = render::decodeScaled(item->Png, target.width, target.height);
+    scaled_ = freeze(render::decodeScaled(item->Png, target.width, target.height));
   }
   canvas.drawBitmap(scaled_, target.x, target.y, opacity);
 }

@@ -104,7 +104,8 @@ class HeadlessBackend : public platform::Backend {
   // Input to the most recent window, in physical pixels; throws when it is
   // gone.
   void click(double x, double y);
-  void key(Key key, bool shift = false);
+  void key(const KeyStroke& stroke);
+  void key(Key key, bool shift = false) { this->key(KeyStroke{key, shift}); }
   // The user dragging the frame to this client size.
   void resize(int width, int height);
 
