@@ -79,12 +79,12 @@ class LogoAcrossResizes : public testing::TestWithParam<LogoCase> {};
 TEST_P(LogoAcrossResizes, IsDecodedOnce) {
   const LogoCase& c = GetParam();
   testing_support::HeadlessFixture fx(1920, 1080, c.scale);
-  std::set<uint64_t> pictures;
+  std::set<FrozenBitmap> pictures;  // held, so that no two share an address
   fx.backend().onWindowCreated = [&](backends::headless::HeadlessWindow& window) {
     window.onPresent = [&](const auto& list) {
       for (const auto& op : list.ops) {
         if (const auto* bitmap = std::get_if<BitmapOp>(&op))
-          pictures.insert(bitmap->source->id());
+          pictures.insert(bitmap->source);
       }
     };
   };
