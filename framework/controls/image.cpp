@@ -20,7 +20,6 @@ PixelRect placedPixels(const TRectF& r, double scale) {
           toPixel(r.Height(), scale)};
 }
 
-
 const EnumNames<TImageWrapMode> kWrapModes{{"Original", TImageWrapMode::Original},
                                            {"Fit", TImageWrapMode::Fit},
                                            {"Stretch", TImageWrapMode::Stretch},
