@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "framework/backends/headless/backend.h"
-#include "framework/core/application.h"
 #include "framework/program/framework.h"
 #include "ui/ULoading.h"
 
@@ -35,16 +34,20 @@ int main(int argc, char** argv) {
   }
   backends::headless::HeadlessBackend backend(width, height, scale);
   Framework framework(backend);
-  Application->CreateForm(FrmLoading);
-  // The window takes the size asked for from outside, as a real one does
-  // when its screen or a window manager decides it.
-  backend.at(backend.now(), [&] { backend.resize(width, height); });
-  backend.at(backend.now() + 0.1, [] { Application->Terminate(); });
-  Application->Run();
+  TFrmLoading form(nullptr);
+  FrmLoading = &form;
+  form.Attach(backend);
+  form.Show();
+  // The window takes the size from outside, as a real one does when its
+  // screen or a window manager decides it. Nothing is painted: only the
+  // layout is wanted, not the logo's decoding.
+  backend.resize(width, height);
+  form.DeliverInput();
   std::printf("{");
-  printBox("layout", *FrmLoading->Layout1, scale, ", ");
-  printBox("logo", *FrmLoading->imglogosolucao, scale, ", ");
-  printBox("caption", *FrmLoading->Label1, scale, ", ");
-  printBox("button", *FrmLoading->btnfechar, scale, "}\n");
+  printBox("layout", *form.Layout1, scale, ", ");
+  printBox("logo", *form.imglogosolucao, scale, ", ");
+  printBox("caption", *form.Label1, scale, ", ");
+  printBox("button", *form.btnfechar, scale, "}\n");
+  FrmLoading = nullptr;
   return 0;
 }
