@@ -4,11 +4,11 @@
 
 #include "framework/base/utf8.h"
 #include "framework/controls/button.h"
-#include "framework/controls/image.h"
 #include "framework/controls/label.h"
 #include "framework/core/animation.h"
 #include "framework/core/application.h"
 #include "framework/core/form.h"
+#include "framework/core/rtti.h"
 
 namespace gui::accessibility {
 namespace {
@@ -19,26 +19,24 @@ using platform::AccessibleRole;
 using platform::AccessibleState;
 using platform::AccessibleStates;
 
-// The role a reader needs for a control, if any. An image says nothing
-// unless it was given a hint: otherwise it is decoration.
+// The role a reader needs for a control, if any, as its class declares it.
+// An image says nothing unless it was given a hint: otherwise it is
+// decoration.
 bool roleOf(const TControl& control, AccessibleRole& role) {
-  if (dynamic_cast<const TButton*>(&control))
-    role = AccessibleRole::PushButton;
-  else if (dynamic_cast<const TLabel*>(&control))
-    role = AccessibleRole::Label;
-  else if (dynamic_cast<const TImage*>(&control) && !control.Hint().empty())
-    role = AccessibleRole::Image;
-  else
-    return false;
-  return true;
-}
-
-PixelRect formOnDesktop(const TCommonCustomForm& form) {
-  const PixelRect primary = Application->Backend().screen().primary;
-  PixelRect bounds = form.DeviceBounds();
-  bounds.x += primary.x;
-  bounds.y += primary.y;
-  return bounds;
+  switch (rtti::RoleOf(control)) {
+    case rtti::ControlRole::PushButton:
+      role = AccessibleRole::PushButton;
+      return true;
+    case rtti::ControlRole::Label:
+      role = AccessibleRole::Label;
+      return true;
+    case rtti::ControlRole::Image:
+      role = AccessibleRole::Image;
+      return !control.Hint().empty();
+    case rtti::ControlRole::None:
+      break;
+  }
+  return false;
 }
 
 // A looping animation on a shown window means it is waiting for something.
@@ -163,7 +161,7 @@ class ControlNode final : public AccessibleNode {
 
  private:
   static PixelRect onDesktop(const TCommonCustomForm& form, PixelRect r) {
-    const PixelRect window = formOnDesktop(form);
+    const PixelRect window = form.DesktopBounds();
     r.x += window.x;
     r.y += window.y;
     return r;
@@ -205,7 +203,7 @@ class FormNode final : public PlainNode {
     states.busy = form_.Visible() && animating(form_);
     return states;
   }
-  PixelRect bounds() const override { return formOnDesktop(form_); }
+  PixelRect bounds() const override { return form_.DesktopBounds(); }
   AccessibleNode* parent() const override { return &tree_.root(); }
   std::vector<AccessibleNode*> children() const override {
     std::vector<AccessibleNode*> found;

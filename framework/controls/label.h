@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/control.h"
+#include "framework/core/value.h"
 
 namespace gui {
 namespace platform {
@@ -19,6 +20,8 @@ struct TFontStyleExt {
 };
 
 struct TFont {
+  static constexpr Bounds kSize{1, 1000};  // points
+
   std::string Family;
   float Size = 12;
   TFontStyleExt StyleExt;
@@ -44,9 +47,11 @@ class TLabel : public TControl {
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text);
-  TTextSettings& TextSettings() { return settings_; }
+  const TTextSettings& TextSettings() const { return settings_; }
+  // Throws when the font size lies outside TFont::kSize.
+  void SetTextSettings(const TTextSettings& settings);
   TStyledSettings StyledSettings() const { return styled_; }
-  void SetStyledSettings(TStyledSettings styled) { styled_ = styled; }
+  void SetStyledSettings(TStyledSettings styled);
 
   // The settings in effect once the style has filled in its part: each
   // styled setting replaces the label's own (Other: alignment and wrapping).

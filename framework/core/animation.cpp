@@ -16,7 +16,7 @@ TAnimationTimer& TAnimation::Timer() {
   return Application->AnimationTimer();
 }
 double TAnimation::Now() {
-  return Application->Backend().now();
+  return Timer().Now();
 }
 
 // A restart keeps running throughout: nobody is told it stopped.

@@ -20,6 +20,9 @@ class FontCache;
 struct PaintContext {
   render::Painter& canvas;
   render::FontCache& fonts;
+  // The window has shown no frame yet: what is slow to prepare (a picture
+  // to decode) waits for the next frame, so that nothing delays the first.
+  bool firstFrame = false;
 };
 
 class TControl : public TFmxObject {

@@ -43,7 +43,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   bool Transparency() const { return transparency_; }
   void SetTransparency(bool transparent);
-  TBrush& Fill() { return fill_; }
+  const TBrush& Fill() const { return fill_; }
+  void SetFill(const TBrush& fill);
   TFmxFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFmxFormBorderStyle style);
   TBorderIcons BorderIcons() const { return borderIcons_; }
@@ -53,7 +54,11 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   TNotifyEvent OnShow;
 
+  // The backend the form's window is made on, handed to the form before it
+  // is first shown (TApplication::CreateForm hands its own).
+  void Attach(platform::Backend& backend) { backend_ = &backend; }
   bool Visible() const { return visible_; }
+  // Throws when no backend was handed to the form.
   void Show();
   void Hide();
   // Asks CloseQuery, lets DoClose pick the action, then acts: the main
@@ -64,6 +69,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void InvalidateRect(const TRectF& rect);
   // Paints what is marked and presents it; does nothing when nothing is.
   void PaintDirty();
+  // Something is marked that PaintDirty would paint.
+  bool NeedsPaint() const { return window_ && visible_ && !dirty_.empty(); }
   // Hands on what the platform reported about the window since the last
   // call (the run loop calls it after each wait for events).
   void DeliverInput() { input_.deliver(); }
@@ -78,6 +85,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   bool Active() const { return active_; }
   // The window's bounds in physical pixels, relative to the primary display.
   PixelRect DeviceBounds() const;
+  // The same bounds on the virtual desktop.
+  PixelRect DesktopBounds() const;
   // The platform's window, once shown.
   const platform::NativeWindow* NativeWindow() const { return window_.get(); }
   double Scale() const { return scale_; }
@@ -124,11 +133,13 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   bool active_ = false;
 
   double scale_ = 1;
+  platform::Backend* backend_ = nullptr;
   InputQueue input_{*this};  // what the window reports goes through it
   std::unique_ptr<platform::NativeWindow> window_;
   DisplayList paint_;                         // kept, so that repaints reuse its storage
   int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted
   PixelRect dirty_;
+  bool presented_ = false;  // the window has shown a frame
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;
   TControl* captured_ = nullptr;

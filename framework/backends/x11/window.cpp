@@ -72,8 +72,9 @@ X11Window::~X11Window() {
   connection_->removeDisplayListener(this);
   presenter_.reset();
   XDeleteContext(display_, window_, windowContext());
-  if (!connection_->windowLost())
+  if (!connection_->windowLost(window_))
     XDestroyWindow(display_, window_);
+  connection_->unwatchWindow(window_);
   if (colormap_ != DefaultColormap(display_, connection_->screen()))
     XFreeColormap(display_, colormap_);
   XFlush(display_);
@@ -145,10 +146,9 @@ void X11Window::setTransparent(bool transparent) {
   // A window with an alpha channel has had it from the start; whether the
   // alpha counts is up to the compositing manager, so all there is to do is
   // to say, once, when it will not.
-  static bool checked = false;
-  if (!transparent || checked)
+  if (!transparent || transparencyChecked_)
     return;
-  checked = true;
+  transparencyChecked_ = true;
   const char* name = connection_->identity().name.c_str();
   if (!visual_.alpha) {
     std::fprintf(stderr,
@@ -236,7 +236,7 @@ void X11Window::handle(const XEvent& event) {
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window == window_)
-        connection_->loseWindow();
+        connection_->loseWindow(window_);
       break;
     case ClientMessage:
       if (event.xclient.message_type != atoms.wmProtocols || event.xclient.format != 32)
@@ -308,7 +308,7 @@ void X11Window::takeFocusUnmanaged() {
 // the server answers with BadMatch: nothing to report, the focus stays
 // where it was.
 void X11Window::takeFocus(Time time) {
-  ErrorTrap trap(display_);
+  ErrorTrap trap(*connection_);
   XSetInputFocus(display_, window_, RevertToParent, time);
   trap.failed();
 }

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   Framework framework(backend);
   TFrmLoading form(nullptr);
   FrmLoading = &form;
+  form.Attach(backend);
   form.Show();
   form.PaintDirty();
   const Bitmap& drawn = backend.window()->screen();
