@@ -37,9 +37,7 @@ class X11Backend final : public Backend {
       : connection_(std::make_shared<Connection>(identity)),
         scale_(x11::readResourceScale(connection_->display())) {}
 
-  ScreenMetrics screen() override {
-    return {connection_->primaryDisplay(), scale_};
-  }
+  ScreenMetrics screen() override { return {connection_->primaryDisplay(), scale_}; }
 
   std::unique_ptr<NativeWindow> createWindow(WindowListener& listener) override {
     return std::make_unique<X11Window>(connection_, listener, screen().primary);
