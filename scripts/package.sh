@@ -16,23 +16,26 @@ out=$repo/out
 
 scripts/install-deps.sh all
 
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 # cpack builds the whole project first, then stages the install and packs
-# it; prints the package's path.
+# it; `made` is the package's path.
 package() {  # build-dir, generator, cmake options...
   local build=$1 generator=$2
   shift 2
   cmake -S . -B "$build" -G Ninja -DTESSARIL_WERROR=ON "$@" >/dev/null
-  cmake --build "$build" >&2
-  (cd "$build" && cpack -G "$generator") | tee /dev/stderr |
-    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p'
+  cmake --build "$build"
+  (cd "$build" && cpack -G "$generator") | tee "$scratch/cpack.log"
+  made=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$scratch/cpack.log")
+  [[ -f $made ]] || { echo "cpack -G $generator made no package" >&2; exit 1; }
 }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$out"
 rm -f "$out"/tessaril_*.deb "$out"/Tessaril-*-win32.zip
 
-deb=$(package build DEB -DCMAKE_BUILD_TYPE=Release)
+package build DEB -DCMAKE_BUILD_TYPE=Release
+deb=$made
 lintian --fail-on error,warning "$deb"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/tessaril.1.gz | gzip -d >"$scratch/tessaril.1"
 groff -man -ww -z "$scratch/tessaril.1" 2>"$scratch/groff.log"
@@ -42,7 +45,8 @@ if [[ -s $scratch/groff.log ]]; then
   exit 1
 fi
 
-zip=$(package build-win ZIP -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake")
+package build-win ZIP -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake"
+zip=$made
 unzip -q "$zip" -d "$scratch/zip"
 top=$scratch/zip/$(basename "$zip" .zip)
 for file in Tessaril.exe LICENSE.txt README.txt; do
