@@ -36,6 +36,14 @@ rm -f "$out"/tessaril_*.deb "$out"/Tessaril-*-win32.zip
 
 package build DEB -DCMAKE_BUILD_TYPE=Release
 deb=$made
+# A build folder configured before the multiarch library folder was the
+# default keeps plain lib/ in its cache.
+module=./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tessaril/tessaril-atspi.so
+dpkg-deb -c "$deb" >"$scratch/contents"
+if ! grep -q " $module\$" "$scratch/contents"; then
+  echo "$deb lacks $module: configure build/ afresh (remove build/CMakeCache.txt)" >&2
+  exit 1
+fi
 lintian --fail-on error,warning "$deb"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/tessaril.1.gz | gzip -d >"$scratch/tessaril.1"
 groff -man -ww -z "$scratch/tessaril.1" 2>"$scratch/groff.log"
