@@ -32,7 +32,9 @@ class InputQueue final : public platform::WindowListener {
   // technology pressing a button), run in turn with the input.
   void post(std::function<void()> call) { push({Kind::Call, 0, 0, {}, {}, std::move(call)}); }
 
-  // Hands everything queued to the target, oldest first.
+  // Hands everything queued to the target, oldest first. Motion is
+  // coalesced, as an X server's motion compression would: of the moves in a
+  // row only the last is handed on, so a pointer flood leaves one.
   void deliver();
   bool empty() const { return pending_.empty(); }
 
@@ -55,7 +57,7 @@ class InputQueue final : public platform::WindowListener {
     KeyStroke key;
     std::function<void()> call;
   };
-  void push(const Input& input) { pending_.push_back(input); }
+  void push(const Input& input);
   void handOn(const Input& input);
 
   platform::WindowListener& target_;

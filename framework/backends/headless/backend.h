@@ -98,7 +98,8 @@ class HeadlessBackend : public platform::Backend {
 
   // Input to the most recent window, in physical pixels.
   void click(double x, double y);
-  void key(Key key, bool shift = false);
+  void key(const KeyStroke& stroke);
+  void key(Key key, bool shift = false) { this->key(KeyStroke{key, shift}); }
   // The user dragging the frame to this client size.
   void resize(int width, int height);
 

@@ -8,8 +8,7 @@
 #include "framework/backends/win32/screen_metrics.h"
 #include "framework/base/errors.h"
 #include "framework/platform/follow_display.h"
-#include "framework/render/canvas.h"
-#include "framework/render/recorder.h"
+#include "framework/render/software_presenter.h"
 #include "framework/services/win32/utf16.h"
 
 namespace gui::backends::win32 {
@@ -220,20 +219,15 @@ void Win32Window::setTransparent(bool transparent) {
 }
 
 // A layered window takes its whole surface from a DIB, so the repaint is
-// rasterised into the window's copy of its pixels first.
+// rasterised straight into the window's DIB section, the one copy of its
+// pixels.
 void Win32Window::present(const DisplayList& list) {
   if (list.windowWidth <= 0 || list.windowHeight <= 0)
     return;
-  if (frame_.width() != list.windowWidth || frame_.height() != list.windowHeight)
-    frame_ = Bitmap(list.windowWidth, list.windowHeight);
-  {
-    render::Canvas canvas(frame_, 1.0, list.area);
-    render::replay(list, canvas);
-  }
-  const Bitmap& frame = frame_;
-  const bool resized = surface_.fit(frame);
-  const PixelRect area = resized ? frame.bounds() : list.area;
-  surface_.copy(frame, area);
+  const bool resized = surface_.fit(list.windowWidth, list.windowHeight);
+  Bitmap& pixels = surface_.pixels();
+  render::rasterise(list, pixels);
+  const PixelRect area = resized ? pixels.bounds() : list.area;
   if (transparent_) {
     const bool whole = resized || wholeFramePending_;
     if (whole || !area.empty())

@@ -44,10 +44,9 @@ class Win32Window final : public platform::NativeWindow {
   platform::WindowListener& listener_;
   uia::Host& automation_;
   HWND hwnd_ = nullptr;
-  PixelRect placed_{};   // as the core last placed it; desktop coordinates
-  PixelRect primary_{};  // the primary display the bounds were given for
-  Bitmap frame_;         // the window's pixels, as repaints leave them
-  FrameSurface surface_;
+  PixelRect placed_{};    // as the core last placed it; desktop coordinates
+  PixelRect primary_{};   // the primary display the bounds were given for
+  FrameSurface surface_;  // the window's pixels, as repaints leave them
   LayeredPresenter layered_;
   bool transparent_ = false;
   bool wholeFramePending_ = false;  // the layered window has not had the whole surface yet

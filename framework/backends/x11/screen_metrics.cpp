@@ -7,6 +7,8 @@
 #include <charconv>
 #include <string>
 
+#include "framework/platform/display_scale.h"
+
 namespace gui::backends::x11 {
 namespace {
 
@@ -98,17 +100,12 @@ PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen) {
 }
 
 double scaleFromDpi(std::string_view value) {
-  // Beyond these a typo, not a display: 9600 dpi would ask for a window
-  // contents a hundred times the screen's size.
-  constexpr double kMinDpi = 24, kMaxDpi = 960;
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
   double dpi = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
   if (error != std::errc{} || end != value.data() + value.size())
     return 1.0;
-  if (!(dpi >= kMinDpi && dpi <= kMaxDpi))
-    return 1.0;
-  return dpi / 96.0;
+  return platform::scaleForDpi(dpi);
 }
 
 PixelRect readPrimaryDisplay(Display* display, int screen) {

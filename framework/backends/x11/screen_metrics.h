@@ -26,8 +26,8 @@ PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen);
 // mention "dpi" in any case, the only ones that can set Xft.dpi.
 std::string linesNamingDpi(std::string_view database);
 
-// Xft.dpi / 96 for a resource value such as "120" or "137.5"; 1 when the
-// value is not a number or is outside what a real display could have.
+// The scale for a resource value such as "120" or "137.5" by the rule every
+// backend follows (display_scale.h); 1 when the value is not a number.
 double scaleFromDpi(std::string_view value);
 
 }  // namespace gui::backends::x11

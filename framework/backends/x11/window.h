@@ -36,6 +36,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
  private:
   void handle(const XEvent& event);
   void onExpose(const XExposeEvent& event);
+  void onMotion(const XMotionEvent& event);
   void place(const PixelRect& bounds);
   void onDisplayChange(const PixelRect& primary) override;
   void onConfigure(const XConfigureEvent& event);
