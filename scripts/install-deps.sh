@@ -18,8 +18,9 @@ linux_packages=(
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
   python3 procps devscripts valgrind
-  # the screen-reader tests: a private session bus, the accessibility bus, a client
-  dbus dbus-daemon at-spi2-core python3-pyatspi
+  # the screen-reader tests: a private session bus, the accessibility bus, a client,
+  # Orca itself (its speech is off in the tests: it logs what it would say)
+  dbus dbus-daemon at-spi2-core python3-pyatspi orca util-linux
   # formatting the C++ sources (scripts/format.sh lists them with git), and
   # the README check's fresh clone
   clang-format git

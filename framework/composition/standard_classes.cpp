@@ -155,6 +155,7 @@ void registerControls(ClassRegistry& r, const ClassInfo& fmxObject) {
           .Property("Visible", [](TControl& c, const Value& v) { c.SetVisible(v.AsBool()); })
           .Property("HitTest", [](TControl& c, const Value& v) { c.SetHitTest(v.AsBool()); })
           .Property("TabOrder", [](TControl& c, const Value& v) { c.SetTabOrder(v.AsInt()); })
+          .Property("Hint", [](TControl& c, const Value& v) { c.SetHint(v.AsString()); })
           .Event("OnClick", &TControl::OnClick)
           .Info();
 

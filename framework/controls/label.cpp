@@ -31,15 +31,34 @@ TTextSettings TLabel::ResolvedSettings() const {
   return s;
 }
 
+namespace {
+
+TRectF scaled(const TRectF& rect, double scale) {
+  const float s = float(scale);
+  return {rect.Left * s, rect.Top * s, rect.Right * s, rect.Bottom * s};
+}
+
+}  // namespace
+
+platform::FontFace& TLabel::Face(render::FontCache& fonts, const TTextSettings& s,
+                                 double scale) const {
+  return fonts.get(
+      {s.Font.Family, s.Font.Size * float(scale), s.Font.StyleExt.Weight, s.Font.StyleExt.Italic});
+}
+
 void TLabel::Paint(PaintContext& context, const TRectF& rect, float opacity) {
-  render::Painter& canvas = context.canvas;
   const TTextSettings s = ResolvedSettings();
-  const float scale = float(canvas.scale());
-  platform::FontFace& face = context.fonts.get(
-      {s.Font.Family, s.Font.Size * scale, s.Font.StyleExt.Weight, s.Font.StyleExt.Italic});
-  const TRectF box{rect.Left * scale, rect.Top * scale, rect.Right * scale, rect.Bottom * scale};
-  render::drawText(canvas, face, decodeUtf8(text_), box,
+  const double scale = context.canvas.scale();
+  render::drawText(context.canvas, Face(context.fonts, s, scale), decodeUtf8(text_),
+                   scaled(rect, scale),
                    {s.HorzAlign, s.VertAlign, s.WordWrap, s.FontColor, opacity});
+}
+
+std::vector<TRectF> TLabel::CharacterRects(render::FontCache& fonts, double scale) const {
+  const TTextSettings s = ResolvedSettings();
+  return render::characterBoxes(Face(fonts, s, scale), decodeUtf8(text_),
+                                scaled(AbsoluteRect(), scale),
+                                {s.HorzAlign, s.VertAlign, s.WordWrap});
 }
 
 }  // namespace gui

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/core/control.h"
 
 namespace gui {
+namespace platform {
+class FontFace;
+}
 
 struct TFontStyleExt {
   int Weight = 400;  // 400 regular, 700 bold
@@ -47,11 +51,16 @@ class TLabel : public TControl {
   // The settings in effect once the style has filled in its part: each
   // styled setting replaces the label's own (Other: alignment and wrapping).
   TTextSettings ResolvedSettings() const;
+  // Where each character (code point) of the text is drawn in the window,
+  // in device pixels of `scale`, with faces from `fonts`.
+  std::vector<TRectF> CharacterRects(render::FontCache& fonts, double scale) const;
 
  protected:
   void Paint(PaintContext& context, const TRectF& rect, float opacity) override;
 
  private:
+  platform::FontFace& Face(render::FontCache& fonts, const TTextSettings& s, double scale) const;
+
   std::string text_;
   TTextSettings settings_;
   TStyledSettings styled_{TStyledSetting::Family, TStyledSetting::Size, TStyledSetting::Style,

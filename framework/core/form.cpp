@@ -8,6 +8,7 @@
 #include "framework/core/control.h"
 #include "framework/core/events.h"
 #include "framework/core/focus.h"
+#include "framework/core/observers.h"
 #include "framework/core/resources.h"
 #include "framework/platform/follow_display.h"
 #include "framework/render/pixel_ops.h"
@@ -34,6 +35,14 @@ platform::Decoration decorationOf(TFmxFormBorderStyle style, TBorderIcons icons)
           .systemMenu = menu,
           .minimize = menu && !tool && icons.Contains(TBorderIcon::biMinimize),
           .maximize = menu && !tool && icons.Contains(TBorderIcon::biMaximize)};
+}
+
+// The display in whole logical units at `scale`: a window sized to it drops
+// the fraction of a unit at its edges, as the bounds are whole units. Held
+// in range as pixels are, whatever scale a platform reports.
+PixelRect logicalDisplay(const PixelRect& display, double scale) {
+  return {0, 0, saturatedPixel(std::trunc(display.width / scale)),
+          saturatedPixel(std::trunc(display.height / scale))};
 }
 
 }  // namespace
@@ -120,6 +129,7 @@ void TCommonCustomForm::Show() {
   }
   window_->setVisible(true);
   InvalidateRect({0, 0, float(width_), float(height_)});
+  notifyStateChanged(*this);
   RaiseEvent(OnShow, this);
 }
 
@@ -135,8 +145,10 @@ void TCommonCustomForm::Hide() {
   if (!visible_)
     return;
   visible_ = false;
+  active_ = false;  // before the platform says so: a hidden window takes no keys
   if (window_)
     window_->setVisible(false);
+  notifyStateChanged(*this);
 }
 
 void TCommonCustomForm::Close() {
@@ -250,8 +262,7 @@ void TCommonCustomForm::SetFocused(TControl* control) {
     previous->FocusChanged();
   if (focused_)
     focused_->FocusChanged();
-  if (FocusObserver)
-    FocusObserver(previous, focused_);
+  notifyFocusMoved(*this, previous, focused_);
 }
 
 // Tab walks the tab order; every other key goes to the focused control,
@@ -262,6 +273,13 @@ void TCommonCustomForm::onKeyDown(const KeyStroke& press) {
   } else if (focused_) {
     focused_->KeyDown(press);
   }
+}
+
+void TCommonCustomForm::onActivate(bool active) {
+  if (active == active_ || (active && !visible_))
+    return;
+  active_ = active;
+  notifyStateChanged(*this);
 }
 
 void TCommonCustomForm::onCloseRequest() {
@@ -275,6 +293,24 @@ void TCommonCustomForm::onResize(int width, int height) {
   width_ = int(std::ceil(width / scale_));
   height_ = int(std::ceil(height / scale_));
   Relayout(previous);
+}
+
+// The display now measures differently in logical units, so the bounds follow
+// it by the rule a window follows a changed display by: a window over the
+// whole display but for a margin still covers it that way. Everything is
+// drawn again at the new pixel size, text with faces of that size.
+void TCommonCustomForm::onScaleChange(double scale) {
+  if (!(scale > 0) || !std::isfinite(scale) || scale == scale_)
+    return;
+  const PixelRect display = Application->Backend().screen().primary;
+  const PixelRect kept =
+      platform::followDisplay({left_, top_, width_, height_}, logicalDisplay(display, scale_),
+                              logicalDisplay(display, scale));
+  scale_ = scale;
+  fonts_ = {};
+  dirty_ = {};
+  SetBounds(kept.x, kept.y, kept.width, kept.height);
+  InvalidateRect({0, 0, float(width_), float(height_)});
 }
 
 void TCommonCustomForm::onExpose(const PixelRect& area) {

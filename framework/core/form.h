@@ -74,13 +74,15 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   // this window's tab stops.
   TControl* Focused() const { return focused_; }
   void SetFocused(TControl* control);
-  // Told of every focus change, with the control that had the focus.
-  std::function<void(TControl* previous, TControl* focused)> FocusObserver;
+  // The window has the input focus: keys go to it.
+  bool Active() const { return active_; }
   // The window's bounds in physical pixels, relative to the primary display.
   PixelRect DeviceBounds() const;
   // The platform's window, once shown.
   const platform::NativeWindow* NativeWindow() const { return window_.get(); }
   double Scale() const { return scale_; }
+  // The faces the window's text is drawn with.
+  render::FontCache& Fonts() { return fonts_; }
   // Lays the controls out for the current size, as after loading.
   void Realign();
 
@@ -97,6 +99,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void onCloseRequest() override;
   void onResize(int width, int height) override;
   void onExpose(const PixelRect& area) override;
+  void onActivate(bool active) override;
+  void onScaleChange(double scale) override;
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
@@ -117,6 +121,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
                             TBorderIcon::biMaximize};
   std::string caption_;
   bool visible_ = false;
+  bool active_ = false;
 
   double scale_ = 1;
   InputQueue input_{*this};  // what the window reports goes through it

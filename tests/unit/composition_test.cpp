@@ -114,6 +114,16 @@ const FormClass& ProbeClass() {
   return cls;
 }
 
+// What a reader is told a control is; nothing unless the file says.
+TEST(Composition, AHintReachesItsControl) {
+  testing_support::HeadlessFixture fx;
+  TProbeForm form(nullptr);
+  LoadComposition(form, ProbeClass(), "TProbeForm F {\n  TButton Button1 { Hint: \"Close\" }\n}",
+                  "probe.form");
+  EXPECT_EQ(form.Button1->Hint(), "Close");
+  EXPECT_EQ(TFrmLoading(nullptr).imglogosolucao->Hint(), "");
+}
+
 std::string deeplyNested() {
   std::string s = "TProbeForm F {\n  TButton Button1 {}\n  Caption: ";
   for (int i = 0; i < 40; ++i) s += "[";

@@ -38,9 +38,12 @@ void HeadlessWindow::resizedByUser(int width, int height) {
   listener_.onResize(width, height);
 }
 
+// Like a window manager, the screen gives a window the input focus as it
+// shows it.
 void HeadlessWindow::setVisible(bool visible) {
   visible_ = visible;
   log(visible ? "visible" : "hidden");
+  listener_.onActivate(visible);
 }
 
 void HeadlessWindow::setTransparent(bool transparent) {
@@ -120,10 +123,22 @@ void HeadlessBackend::resize(int width, int height) {
   window_->resizedByUser(width, height);
 }
 
+void HeadlessBackend::changeScale(double scale) {
+  if (scale == metrics_.scale)
+    return;
+  metrics_.scale = scale;
+  if (window_)
+    window_->listener().onScaleChange(scale);
+}
+
 void HeadlessBackend::click(double x, double y) {
   window_->listener().onMouseMove(x, y);
   window_->listener().onMouseDown(x, y);
   window_->listener().onMouseUp(x, y);
+}
+
+void HeadlessBackend::activate(bool active) {
+  window_->listener().onActivate(active);
 }
 
 void HeadlessBackend::key(const KeyStroke& stroke) {

@@ -100,8 +100,13 @@ class HeadlessBackend : public platform::Backend {
   void click(double x, double y);
   void key(const KeyStroke& stroke);
   void key(Key key, bool shift = false) { this->key(KeyStroke{key, shift}); }
+  // Another window took the input focus (false), or gave it back.
+  void activate(bool active);
   // The user dragging the frame to this client size.
   void resize(int width, int height);
+  // The display taking another scale, as the user may set it while the
+  // program runs; the most recent window hears of it if it is a change.
+  void changeScale(double scale);
 
  private:
   platform::ScreenMetrics metrics_;

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "framework/backends/x11/connection.h"
-#include "framework/backends/x11/screen_metrics.h"
 #include "framework/backends/x11/window.h"
 #include "framework/base/errors.h"
 #include "framework/platform/accessibility_service.h"
@@ -46,12 +45,12 @@ std::string rootBusAddress(Display* display) {
 
 class X11Backend final : public platform::Backend {
  public:
-  // The resource database is read once: its size is up to the desktop.
   explicit X11Backend(const platform::ProgramIdentity& identity)
-      : connection_(std::make_shared<Connection>(identity)),
-        scale_(readResourceScale(connection_->display())) {}
+      : connection_(std::make_shared<Connection>(identity)) {}
 
-  platform::ScreenMetrics screen() override { return {connection_->primaryDisplay(), scale_}; }
+  platform::ScreenMetrics screen() override {
+    return {connection_->primaryDisplay(), connection_->scale()};
+  }
 
   std::unique_ptr<platform::NativeWindow> createWindow(
       platform::WindowListener& listener) override {
@@ -133,7 +132,6 @@ class X11Backend final : public platform::Backend {
   }
 
   std::shared_ptr<Connection> connection_;
-  double scale_;
   platform::AccessibleTree* tree_ = nullptr;
   bool shown_ = false;
   bool accessibilityChecked_ = false;

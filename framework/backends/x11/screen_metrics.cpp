@@ -1,5 +1,6 @@
 #include "framework/backends/x11/screen_metrics.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -67,8 +68,27 @@ PixelRect primaryMonitor(Display* display, int screen, const PixelRect& whole) {
 
 double readResourceScale(Display* display) {
   const char* resources = XResourceManagerString(display);
-  if (!resources)
-    return 1.0;
+  return resources ? resourceScale(resources) : 1.0;
+}
+
+// As much of the property as Xlib itself reads when the connection opens.
+double readCurrentResourceScale(Display* display, ::Window root) {
+  constexpr long kMaxLongs = 100000000;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, root, XA_RESOURCE_MANAGER, 0, kMaxLongs, False,
+                                        XA_STRING, &type, &format, &count, &after, &data);
+  double scale = 1.0;
+  if (status == Success && data && type == XA_STRING && format == 8)
+    scale = resourceScale({reinterpret_cast<const char*>(data), count});
+  if (data)
+    XFree(data);
+  return scale;
+}
+
+double resourceScale(std::string_view resources) {
   XrmInitialize();
   XrmDatabase database = XrmGetStringDatabase(linesNamingDpi(resources).c_str());
   char* type = nullptr;

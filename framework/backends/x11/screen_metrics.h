@@ -19,6 +19,14 @@ PixelRect readPrimaryDisplay(Display* display, int screen);
 // database the server gave when the connection opened.
 double readResourceScale(Display* display);
 
+// The same, from the database as the root window holds it now (it changes
+// when xrdb or a settings daemon sets resources).
+double readCurrentResourceScale(Display* display, ::Window root);
+
+// The scale the Xft.dpi resource of `database` asks for; 1 without one.
+// Only the lines naming dpi reach Xrm.
+double resourceScale(std::string_view database);
+
 // The part of `monitor` on `screen`; the whole screen when none of it is.
 PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen);
 

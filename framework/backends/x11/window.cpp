@@ -19,7 +19,7 @@ namespace {
 // asked for, so a pointer flood leaves one event queued, not thousands.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             PointerMotionHintMask | LeaveWindowMask | KeyPressMask |
-                            StructureNotifyMask;
+                            StructureNotifyMask | FocusChangeMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {
@@ -224,6 +224,10 @@ void X11Window::handle(const XEvent& event) {
     case KeyPress:
       listener_.onKeyDown(toKeyPress(event.xkey));
       break;
+    case FocusIn:
+    case FocusOut:
+      onFocus(event.xfocus);
+      break;
     case MapNotify:
       takeFocusUnmanaged();
       break;
@@ -245,6 +249,15 @@ void X11Window::handle(const XEvent& event) {
     default:
       presenter_->onEvent(event);
   }
+}
+
+// Grabs (a window manager's key binding held) move the focus only for a
+// moment, and the pointer's focus is not the keyboard's: neither activates.
+void X11Window::onFocus(const XFocusChangeEvent& event) {
+  if (event.mode == NotifyGrab || event.mode == NotifyUngrab || event.detail == NotifyPointer ||
+      (event.type == FocusOut && event.detail == NotifyInferior))
+    return;
+  listener_.onActivate(event.type == FocusIn);
 }
 
 // Placed again by the same rule it was placed by, on the new primary display.
