@@ -21,14 +21,20 @@ linux_packages=(
   # the screen-reader tests: a private session bus, the accessibility bus, a client,
   # Orca itself (its speech is off in the tests: it logs what it would say)
   dbus dbus-daemon at-spi2-core python3-pyatspi orca util-linux
-  # formatting the C++ sources (scripts/format.sh)
-  clang-format
+  # formatting the C++ sources (scripts/format.sh lists them with git), and
+  # the README check's fresh clone
+  clang-format git
+  # the Debian package and its checks (scripts/package.sh): CPack's dependency
+  # list from dpkg-shlibdeps, lintian, the manual page through groff
+  dpkg-dev lintian groff-base
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser
   clang clang-14 libclang-rt-14-dev llvm-14
 )
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools googletest python3-pefile
   libz-mingw-w64-dev
+  # the zip, looked into by scripts/package.sh
+  unzip
   wine wine32 xvfb xcompmgr x11-xserver-utils x11-utils xdotool openbox wmctrl imagemagick python3
 )
 
