@@ -1,0 +1,266 @@
+#include "framework/backends/wayland/presenter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "framework/render/canvas.h"
+#include "framework/render/recorder.h"
+#include "single-pixel-buffer-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+
+namespace gui::backends::wayland {
+namespace {
+
+// Three buffers cover a compositor that holds one on screen and one queued.
+constexpr size_t kMostBuffers = 3;
+
+PixelRect moved(const PixelRect& r, int dx, int dy) {
+  return {r.x + dx, r.y + dy, r.width, r.height};
+}
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+  return inner.empty() || intersect(outer, inner) == inner;
+}
+
+// The ops at the start of `list` that fill its whole area uniformly.
+size_t uniformPrefix(const DisplayList& list) {
+  size_t n = 0;
+  for (; n < list.ops.size(); ++n) {
+    const DrawOp& op = list.ops[n];
+    const auto* fill = std::get_if<FillOp>(&op);
+    if (!std::holds_alternative<ClearOp>(op) && !(fill && fill->area == list.area))
+      break;
+  }
+  return n;
+}
+
+// What those ops leave in every pixel, computed as a canvas computes it.
+uint32_t uniformValue(const DisplayList& list, size_t count) {
+  DisplayList prefix;
+  prefix.reset(list.windowWidth, list.windowHeight, list.area);
+  prefix.ops.assign(list.ops.begin(), list.ops.begin() + ptrdiff_t(count));
+  Bitmap pixel(1, 1);
+  {
+    render::Canvas canvas(pixel, 1.0, pixel.bounds());
+    render::replay(prefix, canvas, list.area.x, list.area.y);
+  }
+  return pixel.pixel(0, 0);
+}
+
+PixelRect areaOf(const DisplayList& list, const DrawOp& op) {
+  return std::visit(
+      [&list](const auto& o) -> PixelRect {
+        if constexpr (std::is_same_v<std::decay_t<decltype(o)>, ClearOp>)
+          return list.area;
+        else
+          return o.area;
+      },
+      op);
+}
+
+}  // namespace
+
+const wl_callback_listener Presenter::kFrameListener{onFrameDone};
+
+Presenter::Presenter(const Globals& globals, wl_surface* surface)
+    : globals_(globals),
+      surface_(surface),
+      viewport_(wp_viewporter_get_viewport(globals.viewporter, surface)),
+      partsSurface_(wl_compositor_create_surface(globals.compositor)),
+      subsurface_(wl_subcompositor_get_subsurface(globals.subcompositor, partsSurface_, surface)),
+      partsViewport_(wp_viewporter_get_viewport(globals.viewporter, partsSurface_)) {
+  // Synchronized (the default): its commits wait for the window's.
+  wl_subsurface_set_sync(subsurface_);
+  // The pointer goes through to the window, in the window's coordinates.
+  wl_region* nothing = wl_compositor_create_region(globals.compositor);
+  wl_surface_set_input_region(partsSurface_, nothing);
+  wl_region_destroy(nothing);
+}
+
+Presenter::~Presenter() {
+  if (frame_)
+    wl_callback_destroy(frame_);
+  buffers_.clear();
+  releaseDim();
+  wp_viewport_destroy(partsViewport_);
+  wl_subsurface_destroy(subsurface_);
+  wl_surface_destroy(partsSurface_);
+  wp_viewport_destroy(viewport_);
+}
+
+void Presenter::setGeometry(int logicalWidth, int logicalHeight, double scale) {
+  configured_ = true;
+  if (logicalWidth == logicalWidth_ && logicalHeight == logicalHeight_ && scale == scale_)
+    return;
+  logicalWidth_ = logicalWidth;
+  logicalHeight_ = logicalHeight;
+  scale_ = scale;
+  sizeChanged_ = true;
+}
+
+bool Presenter::present(const DisplayList& list) {
+  const size_t first = uniformPrefix(list);
+  const uint32_t under = uniformValue(list, first);
+  PixelRect parts;
+  for (size_t i = first; i < list.ops.size(); ++i)
+    parts = unite(parts, areaOf(list, list.ops[i]));
+  if (list.coversWindow()) {
+    setDim(under);
+    placeParts(intersect(parts, list.area));
+    drawParts(list, first, box_);
+  } else {
+    if (!dim_ || under != *dim_ || !contains(box_, parts))
+      return false;
+    drawParts(list, first, intersect(list.area, box_));
+  }
+  flush();
+  return true;
+}
+
+void Presenter::setDim(uint32_t premultiplied) {
+  if (dim_ == premultiplied)
+    return;
+  dim_ = premultiplied;
+  dimChanged_ = true;
+  releaseDim();
+  dimBuffer_ = makeDimBuffer(premultiplied);
+}
+
+// The shm buffer owns its wl_buffer; a single-pixel one is ours.
+void Presenter::releaseDim() {
+  if (dimPixels_)
+    dimPixels_.reset();
+  else if (dimBuffer_)
+    wl_buffer_destroy(dimBuffer_);
+  dimBuffer_ = nullptr;
+}
+
+wl_buffer* Presenter::makeDimBuffer(uint32_t premultiplied) {
+  if (globals_.singlePixel) {
+    const auto channel = [](uint8_t value) { return uint32_t(value) * 0x01010101u; };
+    return wp_single_pixel_buffer_manager_v1_create_u32_rgba_buffer(
+        globals_.singlePixel, channel(redOf(premultiplied)), channel(greenOf(premultiplied)),
+        channel(blueOf(premultiplied)), channel(alphaOf(premultiplied)));
+  }
+  dimPixels_ = std::make_unique<ShmBuffer>(globals_.shm, 2, 2);
+  for (int y = 0; y < 2; ++y)
+    std::fill_n(dimPixels_->row(y), 2, premultiplied);
+  wp_viewport_set_source(viewport_, 0, 0, wl_fixed_from_int(1), wl_fixed_from_int(1));
+  // Never released back to be drawn again: a new colour makes a new buffer.
+  return dimPixels_->attachable();
+}
+
+// The box, widened to whole logical units so that the subsurface sits on
+// the pixels it was drawn for.
+void Presenter::placeParts(const PixelRect& bounds) {
+  PixelRect box;
+  if (!bounds.empty()) {
+    const auto down = [this](int v) { return int(std::floor(v / scale_)); };
+    const auto up = [this](int v) { return int(std::ceil(v / scale_)); };
+    const auto physical = [this](int v) { return int(std::lround(v * scale_)); };
+    const int x0 = down(bounds.x), y0 = down(bounds.y);
+    const int x1 = up(bounds.right()), y1 = up(bounds.bottom());
+    box = {physical(x0), physical(y0), physical(x1) - physical(x0), physical(y1) - physical(y0)};
+  }
+  if (box == box_ && !sizeChanged_)
+    return;
+  box_ = box;
+  boxChanged_ = true;
+  buffers_.clear();
+  parts_ = box.empty() ? Bitmap() : Bitmap(box.width, box.height);
+  dirty_ = {};
+}
+
+void Presenter::drawParts(const DisplayList& list, size_t firstPart, const PixelRect& area) {
+  if (area.empty() || parts_.empty())
+    return;
+  partsList_.reset(list.windowWidth, list.windowHeight, area);
+  partsList_.ops.push_back(ClearOp{0});
+  partsList_.ops.insert(partsList_.ops.end(), list.ops.begin() + ptrdiff_t(firstPart),
+                        list.ops.end());
+  partsList_.coverage = list.coverage;
+  const PixelRect inBox = moved(area, -box_.x, -box_.y);
+  {
+    render::Canvas canvas(parts_, scale_, inBox);
+    render::replay(partsList_, canvas, box_.x, box_.y);
+  }
+  dirty_ = unite(dirty_, inBox);
+}
+
+ShmBuffer* Presenter::freeBuffer() {
+  for (Buffer& buffer : buffers_) {
+    if (!buffer.pixels->busy())
+      return buffer.pixels.get();
+  }
+  if (buffers_.size() == kMostBuffers)
+    return nullptr;
+  buffers_.push_back({std::make_unique<ShmBuffer>(globals_.shm, box_.width, box_.height),
+                      parts_.bounds()});
+  return buffers_.back().pixels.get();
+}
+
+void Presenter::commitParts() {
+  if (box_.empty()) {
+    wl_surface_attach(partsSurface_, nullptr, 0, 0);
+  } else {
+    ShmBuffer* target = freeBuffer();
+    PixelRect copied = dirty_;
+    for (Buffer& buffer : buffers_) {
+      if (buffer.pixels.get() == target) {
+        copied = unite(copied, buffer.stale);
+        buffer.stale = {};
+      } else {
+        buffer.stale = unite(buffer.stale, dirty_);
+      }
+    }
+    for (int y = copied.y; y < copied.bottom(); ++y)
+      std::memcpy(target->row(y) + copied.x, parts_.row(y) + copied.x, size_t(copied.width) * 4);
+    wl_surface_attach(partsSurface_, target->attachable(), 0, 0);
+    wl_surface_damage_buffer(partsSurface_, copied.x, copied.y, copied.width, copied.height);
+  }
+  if (boxChanged_ && !box_.empty()) {
+    // Takes effect with the window's next commit, as the cached state does.
+    wl_subsurface_set_position(subsurface_, int(std::lround(box_.x / scale_)),
+                               int(std::lround(box_.y / scale_)));
+    wp_viewport_set_destination(partsViewport_, int(std::lround(box_.width / scale_)),
+                                int(std::lround(box_.height / scale_)));
+  }
+  wl_surface_commit(partsSurface_);
+  dirty_ = {};
+  boxChanged_ = false;
+}
+
+void Presenter::flush() {
+  if (frame_ || !dim_ || !configured_)
+    return;
+  const bool partsChanged = boxChanged_ || !dirty_.empty();
+  if (!partsChanged && !dimChanged_ && !sizeChanged_)
+    return;
+  if (partsChanged) {
+    // Every buffer still on its way to the screen: the next release brings
+    // this frame out.
+    if (!box_.empty() && !freeBuffer())
+      return;
+    commitParts();
+  }
+  if (dimChanged_ || sizeChanged_) {
+    wl_surface_attach(surface_, dimBuffer_, 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
+    wp_viewport_set_destination(viewport_, logicalWidth_, logicalHeight_);
+    dimChanged_ = sizeChanged_ = false;
+  }
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &kFrameListener, this);
+  wl_surface_commit(surface_);
+}
+
+void Presenter::onFrameDone(void* data, wl_callback* callback, uint32_t) {
+  auto& presenter = *static_cast<Presenter*>(data);
+  wl_callback_destroy(callback);
+  presenter.frame_ = nullptr;
+  presenter.flush();
+}
+
+}  // namespace gui::backends::wayland
