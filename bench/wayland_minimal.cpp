@@ -78,7 +78,7 @@ wl_buffer* shmPixel(wl_shm* shm) {
 wl_buffer* dimBuffer(Client& client) {
   if (client.singlePixel)
     return wp_single_pixel_buffer_manager_v1_create_u32_rgba_buffer(client.singlePixel, 0, 0, 0,
-                                                                     uint32_t(0.7 * UINT32_MAX));
+                                                                     179u * 0x01010101u);
   wp_viewport_set_source(client.viewport, 0, 0, wl_fixed_from_int(1), wl_fixed_from_int(1));
   return shmPixel(client.shm);
 }
@@ -92,7 +92,7 @@ void onConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint
   client.configured = true;
   wp_viewport_set_destination(client.viewport, int(width), int(height));
   wl_surface_attach(client.surface, dimBuffer(client), 0, 0);
-  wl_surface_damage(client.surface, 0, 0, INT32_MAX, INT32_MAX);
+  wl_surface_damage_buffer(client.surface, 0, 0, 2, 2);
   wl_surface_commit(client.surface);
 }
 

@@ -124,8 +124,12 @@ class WaylandSession:
             self._probe(x, y) == BACKGROUND for x, y in ((2, 2), (width - 3, height - 3))))
 
     def _probe(self, x, y):
+        shot = self._probe_shot()
+        return shot.pixel(x, y) if shot else None
+
+    def _probe_shot(self):
         try:
-            return self.screenshot().pixel(x, y)
+            return self._screenshot()
         except (subprocess.CalledProcessError, ValueError):
             return None  # not ready to be shot yet
 
@@ -188,11 +192,6 @@ class SwaySession(WaylandSession):
         command = ["grim", "-t", "ppm"] + (["-g", region] if region else []) + ["-"]
         return Screenshot(subprocess.run(command, env=self.env, capture_output=True, check=True,
                                          timeout=EXIT_TIMEOUT).stdout)
-
-    def pixel(self, x, y):
-        """One pixel of the output (physical pixels), for waiting on cheaply.
-        grim's region is in logical units, so this holds at scale 1."""
-        return self._screenshot(f"{x},{y} 1x1").pixel(0, 0)
 
     def pointer(self):
         """A pointer device on the seat while the returned object lives."""
@@ -303,5 +302,14 @@ class WestonSession(WaylandSession):
                 ["convert", os.path.join(folder, name), "-depth", "8", "ppm:-"],
                 capture_output=True, check=True, timeout=EXIT_TIMEOUT).stdout)
 
-    def pixel(self, x, y):
-        return self._screenshot().pixel(x, y)
+
+def near(colour, wanted, tolerance=2):
+    return colour is not None and all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
+
+
+def wait_for_colour(session, what, x, y, colour):
+    """Waits until the output shows `colour` at (x, y), physical pixels."""
+    def seen():
+        shot = session._probe_shot()
+        return shot is not None and near(shot.pixel(x, y), colour)
+    wait_for(what, seen)

@@ -43,7 +43,7 @@ void Cursor::show(wl_pointer* pointer, uint32_t serial, int scale) {
     surface_ = wl_compositor_create_surface(compositor_);
   wl_surface_set_buffer_scale(surface_, scale);
   wl_surface_attach(surface_, buffer, 0, 0);
-  wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
+  wl_surface_damage_buffer(surface_, 0, 0, int32_t(image_->width), int32_t(image_->height));
   wl_surface_commit(surface_);
   wl_pointer_set_cursor(pointer, serial, surface_, int32_t(image_->hotspot_x) / scale,
                         int32_t(image_->hotspot_y) / scale);

@@ -247,7 +247,10 @@ void Presenter::flush() {
   }
   if (dimChanged_ || sizeChanged_) {
     wl_surface_attach(surface_, dimBuffer_, 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
+    // The buffer's own size: larger values overflow when a compositor
+    // scales them to the surface.
+    const int side = dimPixels_ ? 2 : 1;
+    wl_surface_damage_buffer(surface_, 0, 0, side, side);
     wp_viewport_set_destination(viewport_, logicalWidth_, logicalHeight_);
     dimChanged_ = sizeChanged_ = false;
   }

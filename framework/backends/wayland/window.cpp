@@ -24,6 +24,14 @@ int physical(int logical, double scale) {
   return std::max(int(std::lround(logical * scale)), 1);
 }
 
+// The core lays the window out again where its listener follows a change
+// of scale; where it does not, the window keeps the layout it started with.
+template <class Listener>
+void tellScale(Listener& listener, double scale) {
+  if constexpr (requires { listener.onScaleChange(scale); })
+    listener.onScaleChange(scale);
+}
+
 }  // namespace
 
 // The roles' events, on the window they belong to.
@@ -143,9 +151,7 @@ void WaylandWindow::setVisible(bool visible) {
   if (visible) {
     if (!layer_ && !toplevel_)
       makeRole();
-    // The first commit carries no buffer: the compositor answers with the
-    // configure that lets the window be drawn.
-    wl_surface_commit(surface_);
+    awaitingConfigure_ = true;
   } else {
     wl_surface_attach(surface_, nullptr, 0, 0);
     wl_surface_commit(surface_);
@@ -228,7 +234,25 @@ void WaylandWindow::onConfigured(int logicalWidth, int logicalHeight) {
   presenter_->flush();
 }
 
+// The commit without a buffer that the compositor answers with the
+// configure that lets the window be drawn. It waits for the first repaint
+// (or the next wait for events): the program places the window after
+// showing it, and the first configure should be for that place.
+void WaylandWindow::askForConfigure() {
+  if (!awaitingConfigure_)
+    return;
+  awaitingConfigure_ = false;
+  applyBounds();
+  wl_surface_commit(surface_);
+}
+
+void WaylandWindow::flush() {
+  askForConfigure();
+  presenter_->flush();
+}
+
 void WaylandWindow::present(const DisplayList& list) {
+  askForConfigure();
   if (!presenter_->present(list))
     listener_.onExpose({0, 0, list.windowWidth, list.windowHeight});
   else if (configured_)
@@ -257,7 +281,6 @@ void WaylandWindow::onOutputsChanged() {
     wl_surface_commit(surface_);
 }
 
-// The core lays the window out again at the new scale and sets its bounds.
 void WaylandWindow::followScale() {
   const double scale = this->scale();
   if (scale == scale_)
@@ -267,7 +290,7 @@ void WaylandWindow::followScale() {
     const LogicalRect area = primary->logical();
     primary_ = {0, 0, physical(area.width, scale), physical(area.height, scale)};
   }
-  listener_.onScaleChange(scale);
+  tellScale(listener_, scale);
 }
 
 void WaylandWindow::onPointerMotion(double x, double y) {

@@ -49,12 +49,13 @@ class WaylandWindow final : public platform::NativeWindow,
   void onPointerLeave() override;
   void onKey(const KeyStroke& press) override;
   void onOutputsChanged() override;
-  void flush() override { presenter_->flush(); }
+  void flush() override;
 
   void makeRole();
   void makeLayerSurface();
   void makeToplevel();
   void applyBounds();
+  void askForConfigure();
   void onConfigured(int logicalWidth, int logicalHeight);
   void onPreferredScale(double scale);
   void followScale();
@@ -78,6 +79,7 @@ class WaylandWindow final : public platform::NativeWindow,
   int width_ = 1, height_ = 1;    // as configured, physical pixels
   int pendingWidth_ = 0, pendingHeight_ = 0;  // a toplevel's configure before its serial
   bool visible_ = false;
+  bool awaitingConfigure_ = false;  // shown, the first commit not yet made
   bool configured_ = false;
   double pointerX_ = 0, pointerY_ = 0;
 };
