@@ -39,7 +39,9 @@ T* bind(wl_registry* registry, uint32_t name, const wl_interface& interface, uin
 
 void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   auto& client = *static_cast<Client*>(data);
-  const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
+  const auto is = [interface](const wl_interface& i) {
+    return std::strcmp(interface, i.name) == 0;
+  };
   if (is(wl_compositor_interface))
     client.compositor = bind<wl_compositor>(registry, name, wl_compositor_interface, 4);
   else if (is(wl_shm_interface))
@@ -65,8 +67,7 @@ wl_buffer* shmPixel(wl_shm* shm) {
   void* pixels = mmap(nullptr, 16, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (pixels == MAP_FAILED)
     return nullptr;
-  for (int i = 0; i < 4; ++i)
-    static_cast<uint32_t*>(pixels)[i] = kDim;
+  for (int i = 0; i < 4; ++i) static_cast<uint32_t*>(pixels)[i] = kDim;
   munmap(pixels, 16);
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, 16);
   wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, 2, 2, 8, WL_SHM_FORMAT_ARGB8888);
@@ -78,7 +79,7 @@ wl_buffer* shmPixel(wl_shm* shm) {
 wl_buffer* dimBuffer(Client& client) {
   if (client.singlePixel)
     return wp_single_pixel_buffer_manager_v1_create_u32_rgba_buffer(client.singlePixel, 0, 0, 0,
-                                                                     179u * 0x01010101u);
+                                                                    179u * 0x01010101u);
   wp_viewport_set_source(client.viewport, 0, 0, wl_fixed_from_int(1), wl_fixed_from_int(1));
   return shmPixel(client.shm);
 }
@@ -124,10 +125,9 @@ int main() {
       client.layerShell, client.surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "minimal");
   // All four edges with a bottom margin: the height follows the output
   // without asking it.
-  zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
-                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                              ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  zwlr_layer_surface_v1_set_anchor(
+      layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                 ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
   zwlr_layer_surface_v1_set_margin(layer, 0, 0, 50, 0);
   zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
   zwlr_layer_surface_v1_add_listener(layer, &layerListener, &client);

@@ -254,6 +254,8 @@ class Pointer:
         self._send("release")
 
     def close(self):
+        self.process.stdout.close()
+        self.process.stderr.close()
         if self.process.poll() is None:
             self.process.stdin.close()
             try:

@@ -47,19 +47,30 @@ def check_frames_match(test, session, pictures=3, interval=0.37):
 
 
 def check_overlay(test, shot, window, scale):
-    """The dim over the window, the background below it, the white caption,
+    """The dim over the window, the background around it, the white caption,
     the light "X" in the top-right corner."""
     layout = OverlayLayout(window, scale)
-    width = shot.width
-    for y in (0, window.h // 2, window.h - 1):
-        for x in (0, width // 3, width - 1):
+    for y in (window.y, window.y + window.h // 2, window.y + window.h - 1):
+        for x in (window.x, window.x + window.w // 3, window.x + window.w - 1):
             if not layout.button.contains(x, y):
                 test.assertTrue(near(shot.pixel(x, y), DIM), f"({x}, {y}): {shot.pixel(x, y)}")
-    for y in (window.h, shot.height - 1):
-        test.assertTrue(shot.row_is(y, 0, width, BACKGROUND), f"row {y} is not the background")
+    for y in (window.y - 1, window.y + window.h):
+        if 0 <= y < shot.height:
+            test.assertTrue(shot.row_is(y, 0, shot.width, BACKGROUND),
+                            f"row {y} is not the background")
     caption = [c for _, _, c in shot.pixels(layout.caption)]
     test.assertGreater(sum(min(c) >= 235 for c in caption), len(caption) // 20,
                        "too little white in the caption's box")
     button = layout.button
     beside_x = (button.x + button.w // 6, button.y + button.h // 2)  # the face, not the glyph
     test.assertGreaterEqual(min(shot.pixel(*beside_x)), 170, "no light button in the corner")
+
+
+def window_seen(shot):
+    """The box of what is not the background: the window, where the
+    compositor placed it."""
+    column = [y for y in range(shot.height) if shot.pixel(shot.width // 2, y) != BACKGROUND]
+    row = [x for x in range(shot.width) if shot.pixel(x, column[0]) != BACKGROUND] if column else []
+    if not column or not row:
+        return None
+    return Box(row[0], column[0], row[-1] + 1 - row[0], column[-1] + 1 - column[0])

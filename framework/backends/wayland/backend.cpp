@@ -36,7 +36,8 @@ class WaylandBackend final : public platform::Backend {
     return {{0, 0, physical(area.width), physical(area.height)}, scale};
   }
 
-  std::unique_ptr<platform::NativeWindow> createWindow(platform::WindowListener& listener) override {
+  std::unique_ptr<platform::NativeWindow> createWindow(
+      platform::WindowListener& listener) override {
     return std::make_unique<WaylandWindow>(connection_, listener);
   }
 
@@ -109,8 +110,9 @@ std::string unavailable() {
 std::unique_ptr<platform::Backend> create(const platform::ProgramIdentity& identity) {
   auto connection = std::make_shared<Connection>(identity);
   if (!connection->globals().layerShell && xServerReachable())
-    throw PlatformError("the compositor offers no layer shell, and the X server at DISPLAY can "
-                        "place the window");
+    throw PlatformError(
+        "the compositor offers no layer shell, and the X server at DISPLAY can "
+        "place the window");
   return std::make_unique<WaylandBackend>(std::move(connection));
 }
 

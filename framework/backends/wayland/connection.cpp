@@ -24,8 +24,7 @@ namespace {
 template <class T>
 T* bind(wl_registry* registry, uint32_t name, const wl_interface& interface, uint32_t offered,
         uint32_t wanted) {
-  return static_cast<T*>(
-      wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
+  return static_cast<T*>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
 }
 
 // libwayland describes a protocol error in its log, with the compositor's
@@ -42,8 +41,7 @@ void keepLogLine(const char* format, va_list arguments) {
   std::vsnprintf(text, sizeof text, format, arguments);
   std::string& line = lastLogLine();
   line = text;
-  while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
-    line.pop_back();
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
 }
 
 std::string socketName() {
@@ -56,7 +54,8 @@ std::string socketName() {
 const wl_registry_listener Connection::kRegistryListener{onGlobal, onGlobalRemove};
 
 Connection::Connection(const platform::ProgramIdentity& identity)
-    : identity_(identity), display_((wl_log_set_handler_client(keepLogLine), wl_display_connect(nullptr))) {
+    : identity_(identity),
+      display_((wl_log_set_handler_client(keepLogLine), wl_display_connect(nullptr))) {
   if (!display_) {
     throw PlatformError("cannot connect to the Wayland compositor at \"" + socketName() +
                         "\": " + std::strerror(errno));
@@ -120,11 +119,14 @@ void Connection::onGlobal(void* data, wl_registry* registry, uint32_t name, cons
                           uint32_t version) {
   auto& c = *static_cast<Connection*>(data);
   Globals& g = c.globals_;
-  const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
+  const auto is = [interface](const wl_interface& i) {
+    return std::strcmp(interface, i.name) == 0;
+  };
   if (is(wl_compositor_interface)) {
     g.compositor = bind<wl_compositor>(registry, name, wl_compositor_interface, version, 4);
   } else if (is(wl_subcompositor_interface)) {
-    g.subcompositor = bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
+    g.subcompositor =
+        bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
   } else if (is(wl_shm_interface)) {
     g.shm = bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
   } else if (is(wp_viewporter_interface)) {
@@ -143,15 +145,15 @@ void Connection::onGlobal(void* data, wl_registry* registry, uint32_t name, cons
     g.decorations = bind<zxdg_decoration_manager_v1>(
         registry, name, zxdg_decoration_manager_v1_interface, version, 1);
   } else if (is(zxdg_output_manager_v1_interface)) {
-    g.outputManager = bind<zxdg_output_manager_v1>(registry, name,
-                                                   zxdg_output_manager_v1_interface, version, 3);
+    g.outputManager =
+        bind<zxdg_output_manager_v1>(registry, name, zxdg_output_manager_v1_interface, version, 3);
   } else if (is(zwlr_layer_shell_v1_interface)) {
-    g.layerShell = bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface,
-                                             version, 4);
+    g.layerShell =
+        bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 4);
   } else if (is(wl_output_interface)) {
-    c.outputs_.push_back(std::make_unique<Output>(
-        bind<wl_output>(registry, name, wl_output_interface, version, 4), name,
-        static_cast<OutputWatcher&>(c)));
+    c.outputs_.push_back(
+        std::make_unique<Output>(bind<wl_output>(registry, name, wl_output_interface, version, 4),
+                                 name, static_cast<OutputWatcher&>(c)));
     if (c.started_ && g.outputManager)  // one plugged in while the program runs
       c.outputs_.back()->describeWith(g.outputManager);
   } else if (is(wl_seat_interface) && c.seatName_ == 0) {
@@ -178,8 +180,8 @@ void Connection::bindSeat() {
   if (seatName_ == 0)
     return;
   seat_ = std::make_unique<Seat>(
-      bind<wl_seat>(registry_, seatName_, wl_seat_interface, seatVersion_, 7),
-      globals_.compositor, globals_.shm, [this] {
+      bind<wl_seat>(registry_, seatName_, wl_seat_interface, seatVersion_, 7), globals_.compositor,
+      globals_.shm, [this] {
         const Output* output = primary();
         return output ? output->scale() : 1;
       });
@@ -208,8 +210,7 @@ void Connection::forgetInput(const InputTarget* target) {
 }
 
 void Connection::onOutputChanged() {
-  for (ConnectionClient* client : clients_)
-    client->onOutputsChanged();
+  for (ConnectionClient* client : clients_) client->onOutputsChanged();
 }
 
 bool Connection::dispatch(int timeoutMs, const std::function<bool(int fd, int timeoutMs)>& wait) {
@@ -229,8 +230,7 @@ bool Connection::dispatch(int timeoutMs, const std::function<bool(int fd, int ti
   if (count < 0)
     fail();
   if (count > 0 || dispatched) {
-    for (ConnectionClient* client : clients_)
-      client->flush();
+    for (ConnectionClient* client : clients_) client->flush();
     flush();
   }
   return dispatched || count > 0;
@@ -258,13 +258,13 @@ void Connection::fail() {
     const wl_interface* interface = nullptr;
     uint32_t id = 0;
     const uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
-    const std::string object = std::string(interface ? interface->name : "an object") + "@" +
-                               std::to_string(id);
+    const std::string object =
+        std::string(interface ? interface->name : "an object") + "@" + std::to_string(id);
     // The log's line names the object, the error and the compositor's words.
     const std::string& said = lastLogLine();
-    throw PlatformError("the Wayland compositor ended the connection for a protocol error: " +
-                        (said.rfind(object, 0) == 0 ? said
-                                                    : object + ": error " + std::to_string(code)));
+    throw PlatformError(
+        "the Wayland compositor ended the connection for a protocol error: " +
+        (said.rfind(object, 0) == 0 ? said : object + ": error " + std::to_string(code)));
   }
   throw PlatformError(std::string("the Wayland compositor closed the connection (") +
                       std::strerror(error ? error : errno) + ")");

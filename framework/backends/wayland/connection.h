@@ -107,7 +107,7 @@ class Connection final : private OutputWatcher {
   std::unique_ptr<Seat> seat_;
   std::vector<std::unique_ptr<Output>> outputs_;
   std::vector<ConnectionClient*> clients_;
-  bool started_ = false;  // the first globals are bound
+  bool started_ = false;                     // the first globals are bound
   uint32_t seatName_ = 0, seatVersion_ = 0;  // the first seat, bound once the rest is
 };
 

@@ -36,8 +36,8 @@ Key keyOf(xkb_keysym_t symbol) {
 
 }  // namespace
 
-const wl_keyboard_listener Keyboard::kListener{onKeymap,    onEnter,     onLeave,
-                                               onKey,       onModifiers, onRepeatInfo};
+const wl_keyboard_listener Keyboard::kListener{onKeymap, onEnter,     onLeave,
+                                               onKey,    onModifiers, onRepeatInfo};
 
 Keyboard::Keyboard(wl_seat* seat, xkb_context* context)
     : keyboard_(wl_seat_get_keyboard(seat)), context_(context) {
@@ -77,9 +77,10 @@ void Keyboard::onKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, u
   if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (text != MAP_FAILED) {
-      keyboard.keymap_ = xkb_keymap_new_from_buffer(
-          keyboard.context_, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
-          XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+      keyboard.keymap_ =
+          xkb_keymap_new_from_buffer(keyboard.context_, static_cast<const char*>(text),
+                                     strnlen(static_cast<const char*>(text), size),
+                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
       munmap(text, size);
     }
   }
@@ -132,8 +133,8 @@ void Keyboard::repeat(double now) {
   nextRepeat_ = std::max(nextRepeat_ + 1.0 / rate_, now);
 }
 
-void Keyboard::onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed,
-                           uint32_t latched, uint32_t locked, uint32_t group) {
+void Keyboard::onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
+                           uint32_t locked, uint32_t group) {
   auto& keyboard = *static_cast<Keyboard*>(data);
   if (keyboard.state_)
     xkb_state_update_mask(keyboard.state_, depressed, latched, locked, 0, 0, group);

@@ -34,8 +34,8 @@ class Keyboard {
   static void onLeave(void* data, wl_keyboard*, uint32_t, wl_surface*);
   static void onKey(void* data, wl_keyboard*, uint32_t, uint32_t time, uint32_t key,
                     uint32_t state);
-  static void onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed,
-                          uint32_t latched, uint32_t locked, uint32_t group);
+  static void onModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
+                          uint32_t locked, uint32_t group);
   static void onRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
 
   void press(xkb_keycode_t code);

@@ -46,8 +46,8 @@ struct XdgOutputEvents {
                                                      onDescription};
 };
 
-const wl_output_listener Output::kListener{onGeometry, onMode,  onDone,
-                                           onScale,    onName,  onDescription};
+const wl_output_listener Output::kListener{onGeometry, onMode, onDone,
+                                           onScale,    onName, onDescription};
 
 Output::Output(wl_output* output, uint32_t name, OutputWatcher& watcher)
     : output_(output), name_(name), watcher_(watcher) {
@@ -76,8 +76,8 @@ LogicalRect Output::logical() const {
   return {0, 0, clampSide(modeWidth_ / scale_), clampSide(modeHeight_ / scale_)};
 }
 
-void Output::onGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                        const char*, const char*, int32_t) {}
+void Output::onGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                        const char*, int32_t) {}
 
 void Output::onMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height,
                     int32_t) {

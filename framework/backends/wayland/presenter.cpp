@@ -104,8 +104,7 @@ bool Presenter::present(const DisplayList& list) {
   const size_t first = uniformPrefix(list);
   const uint32_t under = uniformValue(list, first);
   PixelRect parts;
-  for (size_t i = first; i < list.ops.size(); ++i)
-    parts = unite(parts, areaOf(list, list.ops[i]));
+  for (size_t i = first; i < list.ops.size(); ++i) parts = unite(parts, areaOf(list, list.ops[i]));
   if (list.coversWindow()) {
     setDim(under);
     placeParts(intersect(parts, list.area));
@@ -145,8 +144,7 @@ wl_buffer* Presenter::makeDimBuffer(uint32_t premultiplied) {
         channel(blueOf(premultiplied)), channel(alphaOf(premultiplied)));
   }
   dimPixels_ = std::make_unique<ShmBuffer>(globals_.shm, 2, 2);
-  for (int y = 0; y < 2; ++y)
-    std::fill_n(dimPixels_->row(y), 2, premultiplied);
+  for (int y = 0; y < 2; ++y) std::fill_n(dimPixels_->row(y), 2, premultiplied);
   wp_viewport_set_source(viewport_, 0, 0, wl_fixed_from_int(1), wl_fixed_from_int(1));
   // Never released back to be drawn again: a new colour makes a new buffer.
   return dimPixels_->attachable();
@@ -196,8 +194,8 @@ ShmBuffer* Presenter::freeBuffer() {
   }
   if (buffers_.size() == kMostBuffers)
     return nullptr;
-  buffers_.push_back({std::make_unique<ShmBuffer>(globals_.shm, box_.width, box_.height),
-                      parts_.bounds()});
+  buffers_.push_back(
+      {std::make_unique<ShmBuffer>(globals_.shm, box_.width, box_.height), parts_.bounds()});
   return buffers_.back().pixels.get();
 }
 

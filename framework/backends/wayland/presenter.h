@@ -76,7 +76,7 @@ class Presenter {
 
   PixelRect box_;  // the parts' box in the window's physical pixels
   bool boxChanged_ = false;
-  Bitmap parts_;   // its pixels, drawn over transparency
+  Bitmap parts_;  // its pixels, drawn over transparency
   DisplayList partsList_;
   struct Buffer {
     std::unique_ptr<ShmBuffer> pixels;

@@ -10,8 +10,8 @@ namespace gui::backends::wayland {
 
 const wl_seat_listener Seat::kSeatListener{onCapabilities, onName};
 const wl_pointer_listener Seat::kPointerListener{
-    onEnter, onLeave, onMotion, onButton, onAxis, onFrame, onAxisSource, onAxisStop,
-    onAxisDiscrete, onAxisValue120};
+    onEnter, onLeave,      onMotion,   onButton,       onAxis,
+    onFrame, onAxisSource, onAxisStop, onAxisDiscrete, onAxisValue120};
 
 Seat::Seat(wl_seat* seat, wl_compositor* compositor, wl_shm* shm, std::function<int()> scale)
     : seat_(seat),
@@ -97,8 +97,7 @@ void Seat::onMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t 
     seat.pointerFocus_->onPointerMotion(wl_fixed_to_double(x), wl_fixed_to_double(y));
 }
 
-void Seat::onButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button,
-                    uint32_t state) {
+void Seat::onButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
   auto& seat = *static_cast<Seat*>(data);
   if (seat.pointerFocus_ && button == BTN_LEFT)
     seat.pointerFocus_->onPointerButton(state == WL_POINTER_BUTTON_STATE_PRESSED);

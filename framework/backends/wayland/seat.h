@@ -34,8 +34,8 @@ class Seat {
   static const wl_pointer_listener kPointerListener;
   static void onCapabilities(void* data, wl_seat*, uint32_t capabilities);
   static void onName(void*, wl_seat*, const char*) {}
-  static void onEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface,
-                      wl_fixed_t x, wl_fixed_t y);
+  static void onEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                      wl_fixed_t y);
   static void onLeave(void* data, wl_pointer*, uint32_t, wl_surface*);
   static void onMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y);
   static void onButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button,

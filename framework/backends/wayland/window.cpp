@@ -73,8 +73,8 @@ struct RoleEvents {
   static void toplevelClose(void* data, xdg_toplevel*) { of(data).listener_.onCloseRequest(); }
   static void toplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
   static void toplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
-  static constexpr xdg_toplevel_listener kToplevel{toplevelConfigure, toplevelClose,
-                                                   toplevelBounds, toplevelCapabilities};
+  static constexpr xdg_toplevel_listener kToplevel{toplevelConfigure, toplevelClose, toplevelBounds,
+                                                   toplevelCapabilities};
 
   static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
     of(data).onPreferredScale(scale / 120.0);
@@ -190,9 +190,9 @@ void WaylandWindow::makeToplevel() {
   xdg_toplevel_set_app_id(toplevel_, connection_->identity().name.c_str());
   xdg_toplevel_set_title(toplevel_, caption_.c_str());
   if (framing_.framed && globals.decorations) {
-    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(globals.decorations, toplevel_);
-    zxdg_toplevel_decoration_v1_set_mode(decoration_,
-                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    decoration_ =
+        zxdg_decoration_manager_v1_get_toplevel_decoration(globals.decorations, toplevel_);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
 }
 
@@ -208,8 +208,8 @@ void WaylandWindow::applyBounds() {
     if (fullWidth)
       anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
     zwlr_layer_surface_v1_set_anchor(layer_, anchor);
-    zwlr_layer_surface_v1_set_margin(layer_, std::max(0, int(std::lround(bounds_.y / scale))), 0,
-                                     0, std::max(0, int(std::lround(bounds_.x / scale))));
+    zwlr_layer_surface_v1_set_margin(layer_, std::max(0, int(std::lround(bounds_.y / scale))), 0, 0,
+                                     std::max(0, int(std::lround(bounds_.x / scale))));
     zwlr_layer_surface_v1_set_size(layer_, fullWidth ? 0 : uint32_t(width), uint32_t(height));
   } else if (toplevel_) {
     const bool resizable = framing_.framed && framing_.resizable;

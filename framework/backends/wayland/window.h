@@ -72,11 +72,11 @@ class WaylandWindow final : public platform::NativeWindow,
 
   std::string caption_;
   platform::Decoration framing_;
-  PixelRect bounds_{0, 0, 1, 1};  // as the core asked, physical pixels
-  PixelRect primary_;             // the primary output when bounds_ was set
-  double preferredScale_ = 0;     // from fractional-scale; 0 before any
-  double scale_ = 1;              // the scale the core was last told
-  int width_ = 1, height_ = 1;    // as configured, physical pixels
+  PixelRect bounds_{0, 0, 1, 1};              // as the core asked, physical pixels
+  PixelRect primary_;                         // the primary output when bounds_ was set
+  double preferredScale_ = 0;                 // from fractional-scale; 0 before any
+  double scale_ = 1;                          // the scale the core was last told
+  int width_ = 1, height_ = 1;                // as configured, physical pixels
   int pendingWidth_ = 0, pendingHeight_ = 0;  // a toplevel's configure before its serial
   bool visible_ = false;
   bool awaitingConfigure_ = false;  // shown, the first commit not yet made

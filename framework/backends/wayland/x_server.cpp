@@ -22,7 +22,8 @@ bool answers(const std::string& path, bool abstract) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const size_t offset = abstract ? 1 : 0;
-  std::memcpy(address.sun_path + offset, path.data(), std::min(path.size(), sizeof address.sun_path - 1 - offset));
+  std::memcpy(address.sun_path + offset, path.data(),
+              std::min(path.size(), sizeof address.sun_path - 1 - offset));
   const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size());
   const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
   close(fd);

@@ -52,9 +52,9 @@ int largestDifference(const Shot& shot, const Bitmap& drawn, const PixelRect& ar
     for (int x = area.x; x < area.right(); ++x) {
       const uint32_t want = render::over(background, drawn.pixel(x, y));
       const unsigned char* seen = shot.at(x, y);
-      const int d = std::max({std::abs(seen[0] - int(redOf(want))),
-                              std::abs(seen[1] - int(greenOf(want))),
-                              std::abs(seen[2] - int(blueOf(want)))});
+      const int d =
+          std::max({std::abs(seen[0] - int(redOf(want))), std::abs(seen[1] - int(greenOf(want))),
+                    std::abs(seen[2] - int(blueOf(want)))});
       if (d > largest) {
         largest = d;
         *atX = x;

@@ -23,12 +23,10 @@ struct Globals {
   zwlr_virtual_pointer_manager_v1* manager = nullptr;
 };
 
-void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
-              uint32_t) {
+void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   auto* globals = static_cast<Globals*>(data);
   if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat)
-    globals->seat =
-        static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    globals->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
   else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
     globals->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
@@ -56,9 +54,9 @@ bool send(zwlr_virtual_pointer_v1* pointer, const char* line) {
   if (std::sscanf(line, "move %u %u %u %u %c", &x, &y, &width, &height, &rest) == 4)
     zwlr_virtual_pointer_v1_motion_absolute(pointer, milliseconds(), x, y, width, height);
   else if (std::strcmp(line, "press\n") == 0 || std::strcmp(line, "release\n") == 0)
-    zwlr_virtual_pointer_v1_button(pointer, milliseconds(), BTN_LEFT,
-                                   line[0] == 'p' ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                  : WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_button(
+        pointer, milliseconds(), BTN_LEFT,
+        line[0] == 'p' ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   else
     return false;
   zwlr_virtual_pointer_v1_frame(pointer);
