@@ -64,6 +64,8 @@ class XSession:
     def env(self):
         env = dict(os.environ, DISPLAY=self.name)
         env.pop("XAUTHORITY", None)
+        # Run from a Wayland desktop, the program would take the compositor.
+        env.pop("WAYLAND_DISPLAY", None)
         return env
 
     def _start(self):

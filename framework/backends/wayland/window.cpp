@@ -251,12 +251,13 @@ void WaylandWindow::flush() {
   presenter_->flush();
 }
 
+// Sent at once: the program may be busy for a while before it next waits
+// for events (decoding the logo, after the first frame).
 void WaylandWindow::present(const DisplayList& list) {
   askForConfigure();
   if (!presenter_->present(list))
     listener_.onExpose({0, 0, list.windowWidth, list.windowHeight});
-  else if (configured_)
-    presenter_->flush();
+  connection_->flush();
 }
 
 void WaylandWindow::onPreferredScale(double scale) {
