@@ -236,6 +236,11 @@ bool Connection::dispatch(int timeoutMs, const std::function<bool(int fd, int ti
   return dispatched || count > 0;
 }
 
+void Connection::roundtrip() {
+  if (wl_display_roundtrip(display_) < 0)
+    fail();
+}
+
 void Connection::flush() {
   while (wl_display_flush(display_) < 0) {
     if (errno != EAGAIN)

@@ -83,6 +83,9 @@ class Connection final : private OutputWatcher {
   // `wait` is poll() on the socket's descriptor (the backend's, which
   // serves the accessibility bus meanwhile); true when it became readable.
   bool dispatch(int timeoutMs, const std::function<bool(int fd, int timeoutMs)>& wait);
+  // Waits until the compositor has handled every request so far, and
+  // dispatches what it sent meanwhile.
+  void roundtrip();
   // Sends what is buffered, waiting while the socket is full, and lets every
   // window send a frame that was waiting.
   void flush();

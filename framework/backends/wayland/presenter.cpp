@@ -60,6 +60,15 @@ PixelRect areaOf(const DisplayList& list, const DrawOp& op) {
       op);
 }
 
+// Areas are kept few: one inside another is dropped.
+void addArea(std::vector<PixelRect>& areas, const PixelRect& area) {
+  if (area.empty() || std::any_of(areas.begin(), areas.end(),
+                                  [&](const PixelRect& a) { return contains(a, area); }))
+    return;
+  std::erase_if(areas, [&](const PixelRect& a) { return contains(area, a); });
+  areas.push_back(area);
+}
+
 }  // namespace
 
 const wl_callback_listener Presenter::kFrameListener{onFrameDone};
@@ -166,57 +175,124 @@ void Presenter::placeParts(const PixelRect& bounds) {
     return;
   box_ = box;
   boxChanged_ = true;
+  front_ = back_ = nullptr;
   buffers_.clear();
-  parts_ = box.empty() ? Bitmap() : Bitmap(box.width, box.height);
-  dirty_ = {};
+  damage_ = missed_ = {};
+}
+
+// The buffer the next frame is drawn in, brought up to date with the
+// latest frame but for `redrawn` (box coordinates), which is about to be
+// drawn whole; null when every buffer is still with the compositor.
+Presenter::Buffer* Presenter::backBuffer(const PixelRect& redrawn) {
+  if (back_)
+    return back_;
+  Buffer* chosen = nullptr;
+  if (front_ && !front_->pixels->busy()) {
+    chosen = front_;
+  } else {
+    for (Buffer& buffer : buffers_) {
+      if (!buffer.pixels->busy())
+        chosen = &buffer;
+    }
+  }
+  if (!chosen && buffers_.size() < kMostBuffers) {
+    buffers_.reserve(kMostBuffers);  // the pointers above stay good
+    // A new buffer is all transparency: what the latest frame drew is stale.
+    buffers_.push_back({std::make_unique<ShmBuffer>(globals_.shm, box_.width, box_.height),
+                        front_ ? front_->painted : std::vector<PixelRect>{},
+                        {}});
+    chosen = &buffers_.back();
+  }
+  if (!chosen)
+    return nullptr;
+  if (chosen != front_ && front_) {
+    for (const PixelRect& s : chosen->stale) {
+      if (contains(redrawn, s))
+        continue;
+      for (int y = s.y; y < s.bottom(); ++y)
+        std::memcpy(chosen->pixels->row(y) + s.x, front_->pixels->row(y) + s.x,
+                    size_t(s.width) * 4);
+      addArea(chosen->painted, s);
+    }
+  }
+  chosen->stale.clear();
+  back_ = chosen;
+  return back_;
 }
 
 void Presenter::drawParts(const DisplayList& list, size_t firstPart, const PixelRect& area) {
-  if (area.empty() || parts_.empty())
+  if (area.empty() || box_.empty())
     return;
-  partsList_.reset(list.windowWidth, list.windowHeight, area);
+  const PixelRect local = moved(area, -box_.x, -box_.y);
+  Buffer* buffer = backBuffer(local);
+  if (!buffer) {
+    missed_ = unite(missed_, area);
+    return;
+  }
+  // What the area held goes; transparency is the zero the pages start as.
+  for (const PixelRect& painted : buffer->painted) {
+    const PixelRect old = intersect(painted, local);
+    for (int y = old.y; y < old.bottom(); ++y)
+      std::fill_n(buffer->pixels->row(y) + old.x, old.width, 0u);
+  }
+  std::erase_if(buffer->painted, [&](const PixelRect& p) { return contains(local, p); });
+  // Each op's area, those that overlap drawn together.
+  std::vector<PixelRect> regions;
+  for (size_t i = firstPart; i < list.ops.size(); ++i) {
+    PixelRect region = intersect(areaOf(list, list.ops[i]), area);
+    for (auto it = regions.begin(); it != regions.end();) {
+      if (!intersect(*it, region).empty()) {
+        region = unite(region, *it);
+        it = regions.erase(it);
+        it = regions.begin();  // the grown region may meet an earlier one
+      } else {
+        ++it;
+      }
+    }
+    if (!region.empty())
+      regions.push_back(region);
+  }
+  partsList_.coverage = list.coverage;
+  for (const PixelRect& region : regions) drawRegion(list, firstPart, region, *buffer);
+  damage_ = unite(damage_, local);
+}
+
+void Presenter::drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region,
+                           Buffer& into) {
+  if (scratch_.width() < region.width || scratch_.height() < region.height)
+    scratch_ = Bitmap(std::max(scratch_.width(), region.width),
+                      std::max(scratch_.height(), region.height));
+  partsList_.reset(list.windowWidth, list.windowHeight, region);
   partsList_.ops.push_back(ClearOp{0});
   partsList_.ops.insert(partsList_.ops.end(), list.ops.begin() + ptrdiff_t(firstPart),
                         list.ops.end());
-  partsList_.coverage = list.coverage;
-  const PixelRect inBox = moved(area, -box_.x, -box_.y);
   {
-    render::Canvas canvas(parts_, scale_, inBox);
-    render::replay(partsList_, canvas, box_.x, box_.y);
+    render::Canvas canvas(scratch_, scale_, {0, 0, region.width, region.height});
+    render::replay(partsList_, canvas, region.x, region.y);
   }
-  dirty_ = unite(dirty_, inBox);
+  const PixelRect local = moved(region, -box_.x, -box_.y);
+  for (int y = 0; y < region.height; ++y)
+    std::memcpy(into.pixels->row(local.y + y) + local.x, scratch_.row(y), size_t(region.width) * 4);
+  addArea(into.painted, local);
 }
 
-ShmBuffer* Presenter::freeBuffer() {
-  for (Buffer& buffer : buffers_) {
-    if (!buffer.pixels->busy())
-      return buffer.pixels.get();
-  }
-  if (buffers_.size() == kMostBuffers)
-    return nullptr;
-  buffers_.push_back(
-      {std::make_unique<ShmBuffer>(globals_.shm, box_.width, box_.height), parts_.bounds()});
-  return buffers_.back().pixels.get();
+PixelRect Presenter::missed() {
+  if (missed_.empty() || !backBuffer({}))
+    return {};
+  return std::exchange(missed_, PixelRect{});
 }
 
 void Presenter::commitParts() {
   if (box_.empty()) {
     wl_surface_attach(partsSurface_, nullptr, 0, 0);
-  } else {
-    ShmBuffer* target = freeBuffer();
-    PixelRect copied = dirty_;
+  } else if (back_) {
+    wl_surface_attach(partsSurface_, back_->pixels->attachable(), 0, 0);
+    wl_surface_damage_buffer(partsSurface_, damage_.x, damage_.y, damage_.width, damage_.height);
     for (Buffer& buffer : buffers_) {
-      if (buffer.pixels.get() == target) {
-        copied = unite(copied, buffer.stale);
-        buffer.stale = {};
-      } else {
-        buffer.stale = unite(buffer.stale, dirty_);
-      }
+      if (&buffer != back_)
+        addArea(buffer.stale, damage_);
     }
-    for (int y = copied.y; y < copied.bottom(); ++y)
-      std::memcpy(target->row(y) + copied.x, parts_.row(y) + copied.x, size_t(copied.width) * 4);
-    wl_surface_attach(partsSurface_, target->attachable(), 0, 0);
-    wl_surface_damage_buffer(partsSurface_, copied.x, copied.y, copied.width, copied.height);
+    front_ = std::exchange(back_, nullptr);
   }
   if (boxChanged_ && !box_.empty()) {
     // Takes effect with the window's next commit, as the cached state does.
@@ -226,23 +302,18 @@ void Presenter::commitParts() {
                                 int(std::lround(box_.height / scale_)));
   }
   wl_surface_commit(partsSurface_);
-  dirty_ = {};
+  damage_ = {};
   boxChanged_ = false;
 }
 
 void Presenter::flush() {
   if (frame_ || !dim_ || !configured_)
     return;
-  const bool partsChanged = boxChanged_ || !dirty_.empty();
+  const bool partsChanged = boxChanged_ || (back_ && !damage_.empty());
   if (!partsChanged && !dimChanged_ && !sizeChanged_)
     return;
-  if (partsChanged) {
-    // Every buffer still on its way to the screen: the next release brings
-    // this frame out.
-    if (!box_.empty() && !freeBuffer())
-      return;
+  if (partsChanged)
     commitParts();
-  }
   if (dimChanged_ || sizeChanged_) {
     wl_surface_attach(surface_, dimBuffer_, 0, 0);
     // The buffer's own size: larger values overflow when a compositor

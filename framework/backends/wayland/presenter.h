@@ -4,9 +4,12 @@
 // 1 x 1 source where that is not offered: a 1 x 1 shm buffer comes out
 // short when wlroots' software renderer stretches it). What is drawn over
 // the dim goes into one synchronized subsurface covering only its bounding
-// box, rasterised in software into shm buffers reused once the compositor
-// releases them. Frames go out one at a time, paced by frame callbacks, each
-// in one commit of the window's surface, so every frame is seen whole.
+// box, in shm buffers reused once the compositor releases them. Only the
+// areas something is drawn in are rasterised and written, a piece at a
+// time through a small scratch bitmap: the rest of a buffer stays the
+// zero pages the kernel gave it, which cost no memory. Frames go out one at
+// a time, paced by frame callbacks, each in one commit of the window's
+// surface, so every frame is seen whole.
 #pragma once
 
 #include <wayland-client.h>
@@ -44,6 +47,9 @@ class Presenter {
   // previous frame.
   void flush();
   bool hasFrame() const { return dim_.has_value(); }
+  // What was repainted while every buffer was still with the compositor,
+  // once one is back (the window has it painted again); else empty.
+  PixelRect missed();
 
  private:
   static void onFrameDone(void* data, wl_callback* callback, uint32_t);
@@ -52,9 +58,11 @@ class Presenter {
   void setDim(uint32_t premultiplied);
   wl_buffer* makeDimBuffer(uint32_t premultiplied);
   void releaseDim();
+  struct Buffer;
   void placeParts(const PixelRect& bounds);
   void drawParts(const DisplayList& list, size_t firstPart, const PixelRect& area);
-  ShmBuffer* freeBuffer();
+  void drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region, Buffer& into);
+  Buffer* backBuffer(const PixelRect& redrawn);
   void commitParts();
 
   const Globals& globals_;
@@ -76,14 +84,19 @@ class Presenter {
 
   PixelRect box_;  // the parts' box in the window's physical pixels
   bool boxChanged_ = false;
-  Bitmap parts_;  // its pixels, drawn over transparency
-  DisplayList partsList_;
+  // In box coordinates: what changed since the buffer was last drawn, and
+  // where it may hold anything but transparency.
   struct Buffer {
     std::unique_ptr<ShmBuffer> pixels;
-    PixelRect stale;  // changed in parts_ since this buffer was last drawn, in box coordinates
+    std::vector<PixelRect> stale, painted;
   };
-  std::vector<Buffer> buffers_;
-  PixelRect dirty_;  // changed in parts_ since the last frame, in box coordinates
+  std::vector<Buffer> buffers_;  // never more than kMostBuffers: pointers into it stay good
+  Buffer* front_ = nullptr;      // the latest committed
+  Buffer* back_ = nullptr;       // being drawn for the next frame
+  PixelRect damage_;             // drawn in back_ since, in box coordinates
+  PixelRect missed_;             // repainted with no buffer to draw in, window coordinates
+  Bitmap scratch_;               // one region's pixels at a time
+  DisplayList partsList_;
 
   wl_callback* frame_ = nullptr;  // the frame the compositor has not yet shown
 };

@@ -135,6 +135,10 @@ void WaylandWindow::setCaption(const std::string& utf8) {
 
 void WaylandWindow::setBounds(const PixelRect& bounds) {
   bounds_ = platform::atLeastOnePixel(bounds);
+  if (!configured_) {  // the size the core paints for until the compositor says otherwise
+    width_ = bounds_.width;
+    height_ = bounds_.height;
+  }
   applyBounds();
   if (configured_)
     wl_surface_commit(surface_);  // the compositor answers with a configure
@@ -222,13 +226,12 @@ void WaylandWindow::onConfigured(int logicalWidth, int logicalHeight) {
   const double scale = this->scale();
   const int width = physical(logicalWidth, scale), height = physical(logicalHeight, scale);
   presenter_->setGeometry(logicalWidth, logicalHeight, scale);
-  const bool first = !configured_;
   configured_ = true;
   if (width != width_ || height != height_) {
     width_ = width;
     height_ = height;
     listener_.onResize(width, height);
-  } else if (first || !presenter_->hasFrame()) {
+  } else if (!presenter_->hasFrame()) {
     listener_.onExpose({0, 0, width, height});
   }
   presenter_->flush();
@@ -244,19 +247,26 @@ void WaylandWindow::askForConfigure() {
   awaitingConfigure_ = false;
   applyBounds();
   wl_surface_commit(surface_);
+  // The answer comes at once; waiting for it here puts the first frame on
+  // screen now, not after whatever the program does before it next waits.
+  connection_->roundtrip();
 }
 
 void WaylandWindow::flush() {
   askForConfigure();
+  const PixelRect missed = presenter_->missed();
+  if (!missed.empty())
+    listener_.onExpose(missed);
   presenter_->flush();
 }
 
 // Sent at once: the program may be busy for a while before it next waits
 // for events (decoding the logo, after the first frame).
 void WaylandWindow::present(const DisplayList& list) {
-  askForConfigure();
   if (!presenter_->present(list))
     listener_.onExpose({0, 0, list.windowWidth, list.windowHeight});
+  askForConfigure();
+  presenter_->flush();
   connection_->flush();
 }
 
