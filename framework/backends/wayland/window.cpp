@@ -24,11 +24,17 @@ int physical(int logical, double scale) {
   return std::max(int(std::lround(logical * scale)), 1);
 }
 
-// The core lays the window out again where its listener follows a change
-// of scale; where it does not, the window keeps the layout it started with.
+// The core lays the window out again at a new scale where its listener
+// follows a change of scale. Where it does not, the window keeps drawing at
+// the scale it started with, and the compositor scales its buffers.
+template <class Listener>
+constexpr bool kFollowsScale = requires(Listener& listener) {
+  listener.onScaleChange(1.0);
+};
+
 template <class Listener>
 void tellScale(Listener& listener, double scale) {
-  if constexpr (requires { listener.onScaleChange(scale); })
+  if constexpr (kFollowsScale<Listener>)
     listener.onScaleChange(scale);
 }
 
@@ -95,7 +101,7 @@ WaylandWindow::WaylandWindow(std::shared_ptr<Connection> connection,
   }
   presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
   connection_->add(this);
-  scale_ = scale();
+  scale_ = wantedScale();
   if (const Output* primary = connection_->primary()) {
     const LogicalRect area = primary->logical();
     primary_ = {0, 0, physical(area.width, scale_), physical(area.height, scale_)};
@@ -120,7 +126,7 @@ WaylandWindow::~WaylandWindow() {
   wl_display_flush(connection_->display());
 }
 
-double WaylandWindow::scale() const {
+double WaylandWindow::wantedScale() const {
   if (preferredScale_ > 0)
     return preferredScale_;
   const Output* primary = connection_->primary();
@@ -293,8 +299,8 @@ void WaylandWindow::onOutputsChanged() {
 }
 
 void WaylandWindow::followScale() {
-  const double scale = this->scale();
-  if (scale == scale_)
+  const double scale = wantedScale();
+  if (scale == scale_ || !kFollowsScale<platform::WindowListener>)
     return;
   scale_ = scale;
   if (const Output* primary = connection_->primary()) {

@@ -38,7 +38,9 @@ class WaylandWindow final : public platform::NativeWindow,
   void setTransparent(bool) override {}
   void present(const DisplayList& list) override;
 
-  double scale() const override;
+  // The scale the window draws at: the one it wants (from fractional-scale,
+  // else the primary output's) as far as the core follows it.
+  double scale() const override { return scale_; }
   bool shown() const override { return configured_; }
 
   friend struct RoleEvents;
@@ -57,6 +59,7 @@ class WaylandWindow final : public platform::NativeWindow,
   void applyBounds();
   void askForConfigure();
   void onConfigured(int logicalWidth, int logicalHeight);
+  double wantedScale() const;
   void onPreferredScale(double scale);
   void followScale();
 
