@@ -220,12 +220,18 @@ bool Connection::dispatch(int timeoutMs, const std::function<bool(int fd, int ti
       fail();
     dispatched = true;
   }
-  flush();
-  if (!wait(wl_display_get_fd(display_), dispatched ? 0 : timeoutMs)) {
-    wl_display_cancel_read(display_);
-  } else if (wl_display_read_events(display_) < 0) {
-    fail();
+  bool readable = false;
+  try {
+    flush();
+    readable = wait(wl_display_get_fd(display_), dispatched ? 0 : timeoutMs);
+  } catch (...) {
+    wl_display_cancel_read(display_);  // the program ends; nothing else may read meanwhile
+    throw;
   }
+  if (!readable)
+    wl_display_cancel_read(display_);
+  else if (wl_display_read_events(display_) < 0)
+    fail();
   const int count = wl_display_dispatch_pending(display_);
   if (count < 0)
     fail();

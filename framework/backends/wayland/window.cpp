@@ -199,10 +199,14 @@ void WaylandWindow::makeToplevel() {
   xdg_toplevel_add_listener(toplevel_, &RoleEvents::kToplevel, this);
   xdg_toplevel_set_app_id(toplevel_, connection_->identity().name.c_str());
   xdg_toplevel_set_title(toplevel_, caption_.c_str());
-  if (framing_.framed && globals.decorations) {
+  // Framed by the compositor; unframed, "client side" with nothing drawn,
+  // since some compositors frame a window that does not say.
+  if (globals.decorations) {
     decoration_ =
         zxdg_decoration_manager_v1_get_toplevel_decoration(globals.decorations, toplevel_);
-    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    zxdg_toplevel_decoration_v1_set_mode(
+        decoration_, framing_.framed ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE
+                                     : ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
   }
 }
 

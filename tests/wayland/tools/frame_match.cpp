@@ -7,6 +7,7 @@
 //
 // Usage: frame_match WIDTH HEIGHT SCALE R,G,B SHOT.ppm...
 // Prints one line per screenshot; exits 0 when every one agrees.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,10 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/backends/headless/backend.h"
-#include "framework/program/framework.h"
 #include "framework/render/pixel_ops.h"
-#include "ui/ULoading.h"
+#include "tests/support/overlay_fit.h"
 
 using namespace gui;
 
@@ -43,28 +42,6 @@ bool readPpm(const char* path, Shot& shot) {
   return shot.rgb.size() >= size_t(shot.width) * shot.height * 3;
 }
 
-// The largest difference over `area` between the screenshot and the
-// drawing laid over the background.
-int largestDifference(const Shot& shot, const Bitmap& drawn, const PixelRect& area,
-                      uint32_t background, int* atX, int* atY) {
-  int largest = 0;
-  for (int y = area.y; y < area.bottom(); ++y) {
-    for (int x = area.x; x < area.right(); ++x) {
-      const uint32_t want = render::over(background, drawn.pixel(x, y));
-      const unsigned char* seen = shot.at(x, y);
-      const int d =
-          std::max({std::abs(seen[0] - int(redOf(want))), std::abs(seen[1] - int(greenOf(want))),
-                    std::abs(seen[2] - int(blueOf(want)))});
-      if (d > largest) {
-        largest = d;
-        *atX = x;
-        *atY = y;
-      }
-    }
-  }
-  return largest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,17 +54,8 @@ int main(int argc, char** argv) {
   const double scale = std::atof(argv[3]);
   const uint32_t background = packPixel(255, uint32_t(r), uint32_t(g), uint32_t(b));
 
-  backends::headless::HeadlessBackend backend(width, height, scale);
-  Framework framework(backend);
-  TFrmLoading form(nullptr);
-  FrmLoading = &form;
-  form.Show();
-  form.PaintDirty();
-  const Bitmap& drawn = backend.window()->screen();
-  const PixelRect window = drawn.bounds();
-  const PixelRect logo =
-      intersect(coveringPixels(form.imglogosolucao->AbsoluteRect(), scale), window);
-
+  testing_support::OverlayFit overlay(width, height, scale);
+  const PixelRect window = overlay.window();
   bool agreed = true;
   std::set<int> opacities;
   for (int i = 5; i < argc; ++i) {
@@ -96,26 +64,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "frame_match: %s is no screenshot of the output\n", argv[i]);
       return 2;
     }
-    int best = 0, bestError = 256, x = 0, y = 0;
-    for (int factor = 0; factor <= 255; ++factor) {
-      form.imglogosolucao->SetOpacity(float(factor) / 255.0f);
-      form.PaintDirty();
-      const int error = largestDifference(shot, drawn, logo, background, &x, &y);
-      if (error < bestError) {
-        bestError = error;
-        best = factor;
-      }
-    }
-    form.imglogosolucao->SetOpacity(float(best) / 255.0f);
-    form.PaintDirty();
-    x = y = -1;
-    const int error = largestDifference(shot, drawn, window, background, &x, &y);
-    std::printf("%s: logo opacity %d/255, largest difference %d at (%d, %d)\n", argv[i], best,
-                error, x, y);
-    agreed = agreed && error <= kTolerance;
-    opacities.insert(best);
+    const testing_support::Fit fit = overlay.fit([&](int x, int y, uint32_t drawn) {
+      const uint32_t want = render::over(background, drawn);
+      const unsigned char* seen = shot.at(x, y);
+      return std::max({std::abs(seen[0] - int(redOf(want))), std::abs(seen[1] - int(greenOf(want))),
+                       std::abs(seen[2] - int(blueOf(want)))});
+    });
+    std::printf("%s: logo opacity %d/255, largest difference %d at (%d, %d)\n", argv[i],
+                fit.opacity, fit.difference, fit.x, fit.y);
+    agreed = agreed && fit.difference <= kTolerance;
+    opacities.insert(fit.opacity);
   }
-  FrmLoading = nullptr;
   std::printf("%zu opacities seen\n", opacities.size());
   return agreed ? 0 : 1;
 }
