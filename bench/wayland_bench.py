@@ -27,7 +27,7 @@ import time
 import harness
 from harness import Box, expected_dim
 from harness.wayland_session import BACKGROUND, SwaySession, near
-from x11_bench import SETTLE, cpu_seconds, parse_size, peak_rss_mb
+from x11_bench import SETTLE, cpu_while_animating, parse_size, peak_rss_mb
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = [(1920, 1080), (3840, 2160)]
@@ -61,16 +61,8 @@ def one_run(command, minimal, size, seconds, floor_program):
         session.wait_for_background()
         program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
-        floor = subprocess.Popen([floor_program, str(seconds + 1)])
-        pids = {"program": program.process.pid, "floor": floor.pid,
-                "sway": session.compositor.pid}
-        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
-        opened = time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - opened
-        cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100
-               for name, pid in pids.items()}
-        floor.wait()
+        cpu = cpu_while_animating({"program": program.process.pid,
+                                   "sway": session.compositor.pid}, seconds, floor_program)
         rss = peak_rss_mb(program.process.pid)
     return {"first frame ms": first_frame, "minimal client ms": minimal_ms,
             "first frame ratio": first_frame / minimal_ms, "program cpu %": cpu["program"],

@@ -44,6 +44,20 @@ def cpu_seconds(pid):
         return int(f.read().split()[0]) / 1e9
 
 
+def cpu_while_animating(pids, seconds, floor_program):
+    """% of one core each of `pids` (by name) takes over `seconds`, and the
+    bare wake-up floor (`floor_program`) beside them, as "floor"."""
+    floor = subprocess.Popen([floor_program, str(seconds + 1)])
+    pids = dict(pids, floor=floor.pid)
+    before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    opened = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - opened
+    cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100 for name, pid in pids.items()}
+    floor.wait()
+    return cpu
+
+
 def peak_rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -77,16 +91,9 @@ def one_run(command, size, seconds, floor_program):
     with XSession(width, height) as session:
         program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
-        floor = subprocess.Popen([floor_program, str(seconds + 1)])
-        pids = {"program": program.process.pid, "xvfb": session.server.pid,
-                "xcompmgr": session.compositor_process.pid, "floor": floor.pid}
-        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
-        opened = time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - opened
-        cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100
-               for name, pid in pids.items()}
-        floor.wait()
+        cpu = cpu_while_animating({"program": program.process.pid, "xvfb": session.server.pid,
+                                   "xcompmgr": session.compositor_process.pid},
+                                  seconds, floor_program)
         rss = peak_rss_mb(program.process.pid)
         session.click(*OverlayLayout(window, 1.0).button_centre())
         status = program.wait()

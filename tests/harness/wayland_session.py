@@ -19,7 +19,7 @@ import signal
 import subprocess
 import tempfile
 
-from .program import Program, start
+from .session import Session
 from .screenshot import Screenshot
 from .waiting import EXIT_TIMEOUT, TimedOut, require_tools, wait_for
 
@@ -29,35 +29,24 @@ SOCKET = "wayland-1"
 AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 
 
-class WaylandSession:
-    """What both compositors share: the private runtime folder, the
-    program's environment, the processes to stop."""
+class WaylandSession(Session):
+    """What both compositors share: the private runtime folder and the
+    program's environment."""
 
     ARTIFACTS = "wayland-artifacts"
 
     def __init__(self, width, height, scale, artifacts):
+        super().__init__(artifacts)
         self.size = (width, height)
         self.scale = scale
-        self.artifacts = artifacts or os.path.join(os.getcwd(), self.ARTIFACTS)
-        self.processes = []
-        self.programs = []
         self.folder = None
         self.compositor = None
 
-    def __enter__(self):
-        try:
-            self.folder = tempfile.mkdtemp(prefix="tessaril-wayland-")
-            os.chmod(self.folder, 0o755)
-            os.mkdir(self.runtime_dir, 0o700)
-            os.chown(self.runtime_dir, NOBODY, NOBODY)
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
+    def _make_runtime_dir(self):
+        self.folder = tempfile.mkdtemp(prefix="tessaril-wayland-")
+        os.chmod(self.folder, 0o755)
+        os.mkdir(self.runtime_dir, 0o700)
+        os.chown(self.runtime_dir, NOBODY, NOBODY)
 
     @property
     def runtime_dir(self):
@@ -86,36 +75,10 @@ class WaylandSession:
         os.chmod(path, 0o644)
         return path
 
-    def spawn(self, *command, env=None, **options):
-        process = start(command, env=env or self.env, **options)
-        self.processes.append(process)
-        return process
-
-    def run(self, *command, check=True, env=None):
-        result = subprocess.run(command, env=env or self.env, capture_output=True, text=True,
-                                timeout=EXIT_TIMEOUT)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
-        return result.stdout
-
-    def start_program(self, command, *args, env=None):
-        """Starts `command` with `args` in this session; it is stopped when
-        the session ends."""
-        program = Program(command, args, env or self.env, session=self)
-        self.programs.append(program)
-        return program
-
     def kill_compositor(self):
         """Ends the compositor abruptly, as a crash would."""
         self.compositor.send_signal(signal.SIGKILL)
         self.compositor.wait()
-
-    def screenshot(self, keep_as=None):
-        shot = self._screenshot()
-        if keep_as:
-            os.makedirs(self.artifacts, exist_ok=True)
-            shot.save_png(os.path.join(self.artifacts, keep_as))
-        return shot
 
     def wait_for_background(self):
         """Waits until the output shows the solid background."""
@@ -134,16 +97,7 @@ class WaylandSession:
             return None  # not ready to be shot yet
 
     def close(self):
-        for program in self.programs:
-            program.stop()
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        super().close()
         if self.folder:
             shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -161,6 +115,7 @@ class SwaySession(WaylandSession):
         return os.path.join(self.runtime_dir, "sway-ipc.sock")
 
     def _start(self):
+        self._make_runtime_dir()
         width, height = self.size
         r, g, b = BACKGROUND
         config = self._write("sway.config", (
@@ -274,6 +229,7 @@ class WestonSession(WaylandSession):
         super().__init__(width, height, scale, artifacts)
 
     def _start(self):
+        self._make_runtime_dir()
         width, height = self.size
         r, g, b = BACKGROUND
         config = self._write("weston.ini", (

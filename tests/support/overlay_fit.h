@@ -30,8 +30,8 @@ class OverlayFit {
     FrmLoading = &form_;
     form_.Show();
     form_.PaintDirty();
-    logo_ = gui::intersect(gui::coveringPixels(form_.imglogosolucao->AbsoluteRect(), scale),
-                           window());
+    logo_ =
+        gui::intersect(gui::coveringPixels(form_.imglogosolucao->AbsoluteRect(), scale), window());
   }
   ~OverlayFit() { FrmLoading = nullptr; }
 

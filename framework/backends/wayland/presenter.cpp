@@ -13,8 +13,10 @@
 namespace gui::backends::wayland {
 namespace {
 
-// Three buffers cover a compositor that holds one on screen and one queued.
-constexpr size_t kMostBuffers = 3;
+// One on screen, one drawn: frames go out one at a time, after the
+// compositor has shown the previous one, by when it has mostly let go of
+// the one before. Should it not have, the repaint waits for the release.
+constexpr size_t kMostBuffers = 2;
 
 PixelRect moved(const PixelRect& r, int dx, int dy) {
   return {r.x + dx, r.y + dy, r.width, r.height};
