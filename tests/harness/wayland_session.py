@@ -8,9 +8,9 @@ program under test, takes screenshots and stops everything it started when
 the session ends, whether the test passed or not. Every wait is bounded and
 says what it was waiting for when it gives up.
 
-Both compositors refuse to run as root, or want a runtime folder of their
-user's own: they run as nobody, in a private XDG_RUNTIME_DIR that the
-harness (root) can still reach.
+sway refuses to run as root, and both want a runtime folder of their user's
+own: run by root, they run as nobody, in a private XDG_RUNTIME_DIR that the
+harness can still reach.
 """
 
 import os
@@ -26,7 +26,9 @@ from .waiting import EXIT_TIMEOUT, TimedOut, require_tools, wait_for
 BACKGROUND = (0xFF, 0x80, 0x00)  # orange: the dim over it is about (76, 38, 0)
 NOBODY = 65534
 SOCKET = "wayland-1"
-AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+# As root the compositors run as nobody; as anyone else, as that user.
+AS_COMPOSITOR_USER = (["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+                      if os.geteuid() == 0 else [])
 
 
 class WaylandSession(Session):
@@ -46,7 +48,8 @@ class WaylandSession(Session):
         self.folder = tempfile.mkdtemp(prefix="tessaril-wayland-")
         os.chmod(self.folder, 0o755)
         os.mkdir(self.runtime_dir, 0o700)
-        os.chown(self.runtime_dir, NOBODY, NOBODY)
+        if AS_COMPOSITOR_USER:
+            os.chown(self.runtime_dir, NOBODY, NOBODY)
 
     @property
     def runtime_dir(self):
@@ -126,7 +129,7 @@ class SwaySession(WaylandSession):
         # desktop the tests run in must not reach it: it gets its own.
         env = self._compositor_env(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                                    WLR_RENDERER="pixman", SWAYSOCK=self.ipc_socket)
-        self.compositor = self.spawn(*AS_NOBODY, "sway", "-c", config, env=env)
+        self.compositor = self.spawn(*AS_COMPOSITOR_USER, "sway", "-c", config, env=env)
         wait_for("sway's IPC socket", lambda: self._ipc_ready())
         self.wait_for_background()
 
@@ -239,7 +242,7 @@ class WestonSession(WaylandSession):
         # Without pixman its headless renderer draws nothing; --debug offers
         # the screenshooter.
         self.compositor = self.spawn(
-            *AS_NOBODY, "weston", "--backend=headless-backend.so", "--use-pixman",
+            *AS_COMPOSITOR_USER, "weston", "--backend=headless-backend.so", "--use-pixman",
             f"--width={width}", f"--height={height}", f"--scale={self.scale}",
             f"--socket={SOCKET}", "--debug", f"--config={config}", "--idle-time=0",
             env=self._compositor_env())

@@ -231,13 +231,6 @@ void Presenter::drawParts(const DisplayList& list, size_t firstPart, const Pixel
     missed_ = unite(missed_, area);
     return;
   }
-  // What the area held goes; transparency is the zero the pages start as.
-  for (const PixelRect& painted : buffer->painted) {
-    const PixelRect old = intersect(painted, local);
-    for (int y = old.y; y < old.bottom(); ++y)
-      std::fill_n(buffer->pixels->row(y) + old.x, old.width, 0u);
-  }
-  std::erase_if(buffer->painted, [&](const PixelRect& p) { return contains(local, p); });
   // Each op's area, those that overlap drawn together.
   std::vector<PixelRect> regions;
   for (size_t i = firstPart; i < list.ops.size(); ++i) {
@@ -254,6 +247,21 @@ void Presenter::drawParts(const DisplayList& list, size_t firstPart, const Pixel
     if (!region.empty())
       regions.push_back(region);
   }
+  // What the area held goes; transparency is the zero the pages start as.
+  // A region drawn below is written whole, so what lies inside one is left.
+  const auto drawnOver = [&](const PixelRect& r) {
+    return std::any_of(regions.begin(), regions.end(), [&](const PixelRect& region) {
+      return contains(moved(region, -box_.x, -box_.y), r);
+    });
+  };
+  for (const PixelRect& painted : buffer->painted) {
+    const PixelRect old = intersect(painted, local);
+    if (drawnOver(old))
+      continue;
+    for (int y = old.y; y < old.bottom(); ++y)
+      std::fill_n(buffer->pixels->row(y) + old.x, old.width, 0u);
+  }
+  std::erase_if(buffer->painted, [&](const PixelRect& p) { return contains(local, p); });
   partsList_.coverage = list.coverage;
   for (const PixelRect& region : regions) drawRegion(list, firstPart, region, *buffer);
   damage_ = unite(damage_, local);
