@@ -258,11 +258,6 @@ void Connection::flush() {
   }
 }
 
-void Connection::check() {
-  if (wl_display_get_error(display_) != 0)
-    fail();
-}
-
 void Connection::fail() {
   const int error = wl_display_get_error(display_);
   if (error == EPROTO) {

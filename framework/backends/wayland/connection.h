@@ -89,9 +89,6 @@ class Connection final : private OutputWatcher {
   // Sends what is buffered, waiting while the socket is full, and lets every
   // window send a frame that was waiting.
   void flush();
-  // Throws PlatformError for a connection the compositor ended, naming the
-  // interface and error of a protocol error.
-  void check();
 
  private:
   static const wl_registry_listener kRegistryListener;
@@ -101,6 +98,8 @@ class Connection final : private OutputWatcher {
   static void onPing(void* data, xdg_wm_base* base, uint32_t serial);
   void bindSeat();
   void onOutputChanged() override;
+  // Throws PlatformError for the connection the compositor ended, naming
+  // the object and error of a protocol error.
   [[noreturn]] void fail();
 
   platform::ProgramIdentity identity_;

@@ -166,6 +166,8 @@ void WaylandWindow::setVisible(bool visible) {
     wl_surface_attach(surface_, nullptr, 0, 0);
     wl_surface_commit(surface_);
     configured_ = false;
+    // Shown again, it starts over: the surface takes one viewport at a time.
+    presenter_.reset();
     presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
   }
 }
