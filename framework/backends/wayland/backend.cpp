@@ -43,7 +43,13 @@ class WaylandBackend final : public platform::Backend {
 
   double now() override { return monotonicNow(); }
 
+  // Animation ticks are paced by the compositor: while a frame is on its
+  // way, the wait lasts until the compositor asks for the next (or any
+  // other event comes), so a tick is drawn once it can be shown, and none
+  // while the window is hidden and asked for nothing.
   void waitEvents(double timeout) override {
+    if (anyFramePending())
+      timeout = -1;
     Seat* seat = connection_->seat();
     const double repeat = seat ? seat->nextRepeat() : -1;
     if (repeat >= 0) {
@@ -71,6 +77,11 @@ class WaylandBackend final : public platform::Backend {
   }
 
  private:
+  bool anyFramePending() const {
+    const auto& windows = connection_->clients();
+    return std::any_of(windows.begin(), windows.end(), [](auto* w) { return w->framePending(); });
+  }
+
   bool anyShown() const {
     const auto& windows = connection_->clients();
     return std::any_of(windows.begin(), windows.end(), [](auto* w) { return w->shown(); });

@@ -50,6 +50,9 @@ class ConnectionClient {
   virtual void flush() = 0;
   virtual double scale() const = 0;  // physical pixels per logical unit where it is
   virtual bool shown() const = 0;    // configured and mapped
+  // A frame is on its way and the compositor has not yet asked for the
+  // next: drawing now would only be drawn over before it is seen.
+  virtual bool framePending() const = 0;
 
  protected:
   ~ConnectionClient() = default;

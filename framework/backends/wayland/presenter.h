@@ -47,6 +47,7 @@ class Presenter {
   // previous frame.
   void flush();
   bool hasFrame() const { return dim_.has_value(); }
+  bool framePending() const { return frame_ != nullptr; }
   // What was repainted while every buffer was still with the compositor,
   // once one is back (the window has it painted again); else empty.
   PixelRect missed();

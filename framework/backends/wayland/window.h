@@ -42,6 +42,7 @@ class WaylandWindow final : public platform::NativeWindow,
   // else the primary output's) as far as the core follows it.
   double scale() const override { return scale_; }
   bool shown() const override { return configured_; }
+  bool framePending() const override { return presenter_->framePending(); }
 
   friend struct RoleEvents;
 
