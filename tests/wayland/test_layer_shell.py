@@ -4,7 +4,7 @@ dimmed under it and untouched below, the caption and "X" where the
 composition puts them, and every pixel as the headless backend draws it,
 at scale 1 and at scale 2. Changed from 1 to 2 while it runs, the output
 keeps the overlay 50 logical units short of its height with "X" in the
-corner."""
+corner, and its pixels are the headless frame's at scale 2."""
 
 import harness
 from harness.wayland_session import BACKGROUND, SwaySession, near, wait_for
@@ -36,6 +36,7 @@ class LayerShell(harness.ProgramTest):
                             lambda: self.ends_at(session, window.h))
             session.screenshot(keep_as="layer-shell-scale-1-to-2.png")
             check_overlay(self, shot, window, 2)
+            check_frames_match(self, session)
             self.assertIsNone(program.process.poll(), program.error_output())
 
     @staticmethod

@@ -56,10 +56,8 @@ class WaylandBackend final : public platform::Backend {
       const double untilRepeat = std::max(repeat - now(), 0.0);
       timeout = timeout < 0 ? untilRepeat : std::min(timeout, untilRepeat);
     }
-    connection_->dispatch(toPollTimeout(timeout), [this](int fd, int timeoutMs) {
-      pollfd socket{fd, POLLIN, 0};
-      return platform::pollThrough(accessible_.get(), {&socket, 1}, timeoutMs) > 0;
-    });
+    connection_->dispatch(toPollTimeout(timeout),
+                          [this](int fd, int timeoutMs) { return waitReadable(fd, timeoutMs); });
     if (seat)
       seat->repeat(now());
     connection_->flush();
@@ -77,6 +75,18 @@ class WaylandBackend final : public platform::Backend {
   }
 
  private:
+  bool waitReadable(int fd, int timeoutMs) {
+    pollfd socket{fd, POLLIN, 0};
+    const bool readable = platform::pollThrough(accessible_.get(), {&socket, 1}, timeoutMs) > 0;
+    std::string why;
+    if (accessible_ && accessible_->stopped(why)) {
+      if (!why.empty())
+        reportError(why);
+      accessible_.reset();
+    }
+    return readable;
+  }
+
   bool anyFramePending() const {
     const auto& windows = connection_->clients();
     return std::any_of(windows.begin(), windows.end(), [](auto* w) { return w->framePending(); });
@@ -97,7 +107,7 @@ class WaylandBackend final : public platform::Backend {
   void startAccessibility() {
     accessibilityChecked_ = true;
     try {
-      accessible_ = platform::startAccessibility(*tree_, false);
+      accessible_ = platform::startAccessibility(*tree_, "");
     } catch (const PlatformError& error) {
       reportError(error.what());
     }

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/render/canvas.h"
-#include "framework/render/recorder.h"
+#include "framework/render/software_presenter.h"
 #include "single-pixel-buffer-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 
@@ -44,10 +43,7 @@ uint32_t uniformValue(const DisplayList& list, size_t count) {
   prefix.reset(list.windowWidth, list.windowHeight, list.area);
   prefix.ops.assign(list.ops.begin(), list.ops.begin() + ptrdiff_t(count));
   Bitmap pixel(1, 1);
-  {
-    render::Canvas canvas(pixel, 1.0, pixel.bounds());
-    render::replay(prefix, canvas, list.area.x, list.area.y);
-  }
+  render::rasterise(prefix, pixel, list.area.x, list.area.y);
   return pixel.pixel(0, 0);
 }
 
@@ -117,6 +113,8 @@ bool Presenter::present(const DisplayList& list) {
   PixelRect parts;
   for (size_t i = first; i < list.ops.size(); ++i) parts = unite(parts, areaOf(list, list.ops[i]));
   if (list.coversWindow()) {
+    drawnWidth_ = list.windowWidth;
+    drawnHeight_ = list.windowHeight;
     setDim(under);
     placeParts(intersect(parts, list.area));
     drawParts(list, first, box_);
@@ -267,23 +265,17 @@ void Presenter::drawParts(const DisplayList& list, size_t firstPart, const Pixel
   damage_ = unite(damage_, local);
 }
 
+// Straight into the buffer: the region is cleared and drawn, nothing else
+// of the buffer is touched.
 void Presenter::drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region,
                            Buffer& into) {
-  if (scratch_.width() < region.width || scratch_.height() < region.height)
-    scratch_ = Bitmap(std::max(scratch_.width(), region.width),
-                      std::max(scratch_.height(), region.height));
   partsList_.reset(list.windowWidth, list.windowHeight, region);
   partsList_.ops.push_back(ClearOp{0});
   partsList_.ops.insert(partsList_.ops.end(), list.ops.begin() + ptrdiff_t(firstPart),
                         list.ops.end());
-  {
-    render::Canvas canvas(scratch_, scale_, {0, 0, region.width, region.height});
-    render::replay(partsList_, canvas, region.x, region.y);
-  }
-  const PixelRect local = moved(region, -box_.x, -box_.y);
-  for (int y = 0; y < region.height; ++y)
-    std::memcpy(into.pixels->row(local.y + y) + local.x, scratch_.row(y), size_t(region.width) * 4);
-  addArea(into.painted, local);
+  Bitmap pixels = Bitmap::view(into.pixels->row(0), box_.width, box_.height);
+  render::rasterise(partsList_, pixels, box_.x, box_.y);
+  addArea(into.painted, moved(region, -box_.x, -box_.y));
 }
 
 PixelRect Presenter::missed() {
@@ -321,6 +313,11 @@ void Presenter::flush() {
     return;
   const bool partsChanged = boxChanged_ || (back_ && !damage_.empty());
   if (!partsChanged && !dimChanged_ && !sizeChanged_)
+    return;
+  // A new size is shown with a repaint for it, never with the old picture.
+  const auto physical = [this](int v) { return std::max(int(std::lround(v * scale_)), 1); };
+  if (sizeChanged_ &&
+      (drawnWidth_ != physical(logicalWidth_) || drawnHeight_ != physical(logicalHeight_)))
     return;
   if (partsChanged)
     commitParts();

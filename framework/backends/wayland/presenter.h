@@ -5,9 +5,8 @@
 // short when wlroots' software renderer stretches it). What is drawn over
 // the dim goes into one synchronized subsurface covering only its bounding
 // box, in shm buffers reused once the compositor releases them. Only the
-// areas something is drawn in are rasterised and written, a piece at a
-// time through a small scratch bitmap: the rest of a buffer stays the
-// zero pages the kernel gave it, which cost no memory. Frames go out one at
+// areas something is drawn in are rasterised, straight into the buffer: the
+// rest of it stays the zero pages the kernel gave it, which cost no memory. Frames go out one at
 // a time, paced by frame callbacks, each in one commit of the window's
 // surface, so every frame is seen whole.
 #pragma once
@@ -77,6 +76,7 @@ class Presenter {
   int logicalWidth_ = 1, logicalHeight_ = 1;
   double scale_ = 1;
   bool sizeChanged_ = true;
+  int drawnWidth_ = 0, drawnHeight_ = 0;  // the window size of the latest whole repaint
 
   std::optional<uint32_t> dim_;  // none until the first whole repaint
   wl_buffer* dimBuffer_ = nullptr;
@@ -96,7 +96,6 @@ class Presenter {
   Buffer* back_ = nullptr;       // being drawn for the next frame
   PixelRect damage_;             // drawn in back_ since, in box coordinates
   PixelRect missed_;             // repainted with no buffer to draw in, window coordinates
-  Bitmap scratch_;               // one region's pixels at a time
   DisplayList partsList_;
 
   wl_callback* frame_ = nullptr;  // the frame the compositor has not yet shown

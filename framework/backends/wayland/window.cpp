@@ -234,7 +234,18 @@ void WaylandWindow::applyBounds() {
   }
 }
 
+// Taken once the events that came with it are dispatched: a change of the
+// output's scale may come just after the configure it caused, and the size
+// is turned into pixels at the scale that holds then.
 void WaylandWindow::onConfigured(int logicalWidth, int logicalHeight) {
+  configuredSize_ = {0, 0, logicalWidth, logicalHeight};
+}
+
+void WaylandWindow::takeConfigure() {
+  if (configuredSize_.empty())
+    return;
+  const int logicalWidth = configuredSize_.width, logicalHeight = configuredSize_.height;
+  configuredSize_ = {};
   const double scale = this->scale();
   const int width = physical(logicalWidth, scale), height = physical(logicalHeight, scale);
   presenter_->setGeometry(logicalWidth, logicalHeight, scale);
@@ -246,7 +257,6 @@ void WaylandWindow::onConfigured(int logicalWidth, int logicalHeight) {
   } else if (!presenter_->hasFrame()) {
     listener_.onExpose({0, 0, width, height});
   }
-  presenter_->flush();
 }
 
 // The commit without a buffer that the compositor answers with the
@@ -262,10 +272,12 @@ void WaylandWindow::askForConfigure() {
   // The answer comes at once; waiting for it here puts the first frame on
   // screen now, not after whatever the program does before it next waits.
   connection_->roundtrip();
+  takeConfigure();
 }
 
 void WaylandWindow::flush() {
   askForConfigure();
+  takeConfigure();
   const PixelRect missed = presenter_->missed();
   if (!missed.empty())
     listener_.onExpose(missed);

@@ -60,6 +60,7 @@ class WaylandWindow final : public platform::NativeWindow,
   void applyBounds();
   void askForConfigure();
   void onConfigured(int logicalWidth, int logicalHeight);
+  void takeConfigure();
   double wantedScale() const;
   void onPreferredScale(double scale);
   void followScale();
@@ -81,6 +82,7 @@ class WaylandWindow final : public platform::NativeWindow,
   double preferredScale_ = 0;                 // from fractional-scale; 0 before any
   double scale_ = 1;                          // the scale the core was last told
   int width_ = 1, height_ = 1;                // as configured, physical pixels
+  PixelRect configuredSize_;                  // logical, from a configure not yet taken
   int pendingWidth_ = 0, pendingHeight_ = 0;  // a toplevel's configure before its serial
   bool visible_ = false;
   bool awaitingConfigure_ = false;  // shown, the first commit not yet made
