@@ -270,9 +270,9 @@ void Presenter::drawParts(const DisplayList& list, size_t firstPart, const Pixel
 void Presenter::drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region,
                            Buffer& into) {
   partsList_.reset(list.windowWidth, list.windowHeight, region);
-  partsList_.ops.push_back(ClearOp{0});
-  partsList_.ops.insert(partsList_.ops.end(), list.ops.begin() + ptrdiff_t(firstPart),
-                        list.ops.end());
+  partsList_.ops.reserve(1 + list.ops.size() - firstPart);
+  partsList_.ops.emplace_back(std::in_place_type<ClearOp>, 0u);
+  for (size_t i = firstPart; i < list.ops.size(); ++i) partsList_.ops.emplace_back(list.ops[i]);
   Bitmap pixels = Bitmap::view(into.pixels->row(0), box_.width, box_.height);
   render::rasterise(partsList_, pixels, box_.x, box_.y);
   addArea(into.painted, moved(region, -box_.x, -box_.y));
