@@ -24,9 +24,10 @@ linux_packages=(
   # the Wayland end-to-end tests: two headless compositors (sway with its
   # background helper, weston), screenshots, keys; setpriv (util-linux) runs
   # the compositors as an unprivileged user
-  sway swaybg weston grim wtype util-linux
-  # the screen-reader tests: a private session bus, the accessibility bus, a client
-  dbus dbus-daemon at-spi2-core python3-pyatspi
+  sway swaybg weston grim wtype
+  # the screen-reader tests: a private session bus, the accessibility bus, a client,
+  # Orca itself (its speech is off in the tests: it logs what it would say)
+  dbus dbus-daemon at-spi2-core python3-pyatspi orca util-linux
   # formatting the C++ sources (scripts/format.sh)
   clang-format
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser

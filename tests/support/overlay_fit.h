@@ -28,6 +28,7 @@ class OverlayFit {
   OverlayFit(int width, int height, double scale)
       : backend_(width, height, scale), framework_(backend_), form_(nullptr) {
     FrmLoading = &form_;
+    form_.Attach(backend_);
     form_.Show();
     form_.PaintDirty();
     logo_ =

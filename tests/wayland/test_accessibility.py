@@ -1,32 +1,26 @@
 """The overlay as a screen reader finds it over AT-SPI 2 on the layer-shell
 route under sway headless, in a private D-Bus session (dbus-run-session)
 with the accessibility bus switched on: the application "Tessaril" with the
-frame "FrmLoading", its label and the push button "X", the extents exact
+dialog "FrmLoading", its label and the push button "X", the extents exact
 (the layer surface is at the output's origin), Tab from a keyboard giving a
 focus event from the button, and the button's action ending the program
 with exit code 0."""
 
-import os
 import warnings
 
 import harness
 from harness import OverlayLayout
+from harness.screen_reader import BUS_LAUNCHER, start_accessibility_bus
 from harness.wayland_session import SwaySession
-from x11.test_accessibility import (BUS_LAUNCHER, bus_has_owner, extents, find_application,
-                                    pump, switch_accessibility_on)
+from x11.test_accessibility import extents, find_application, pump
 
 from overlay_shots import overlay_box, wait_for_first_frame
 
 
 class ScreenReader(harness.ProgramTest):
     def test_tree_extents_focus_and_action(self):
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            self.fail("run under dbus-run-session (ctest does)")
         with SwaySession(1920, 1080) as session:
-            session.spawn(BUS_LAUNCHER, "--launch-immediately")
-            harness.wait_for("the accessibility bus",
-                             lambda: bus_has_owner(session, "org.a11y.Bus"))
-            switch_accessibility_on(session)
+            start_accessibility_bus(session)
             with warnings.catch_warnings():
                 warnings.simplefilter("ignore")  # gi's importer and pyatspi's deprecations
                 import pyatspi
@@ -38,7 +32,7 @@ class ScreenReader(harness.ProgramTest):
             app = harness.wait_for("Tessaril on the accessibility bus",
                                    lambda: find_application(pyatspi, "Tessaril"))
             (frame,) = list(app)
-            self.assertEqual((frame.getRole(), frame.name), (pyatspi.ROLE_FRAME, "FrmLoading"))
+            self.assertEqual((frame.getRole(), frame.name), (pyatspi.ROLE_DIALOG, "FrmLoading"))
             parts = {(c.getRole(), c.name): c for c in frame}
             self.assertIn((pyatspi.ROLE_LABEL, "AGUARDE ....."), parts)
             button = parts[(pyatspi.ROLE_PUSH_BUTTON, "X")]
