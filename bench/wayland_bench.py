@@ -20,14 +20,13 @@ program is build/app/tessaril.
 
 import argparse
 import os
-import statistics
 import subprocess
 import time
 
 import harness
 from harness import Box, expected_dim
 from harness.wayland_session import BACKGROUND, SwaySession, near
-from x11_bench import SETTLE, cpu_while_animating, parse_size, peak_rss_mb
+from x11_bench import SETTLE, cpu_while_animating, parse_size, peak_rss_mb, print_medians
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = [(1920, 1080), (3840, 2160)]
@@ -88,20 +87,9 @@ def main():
             parser.error(f"{tool} is not built; build the program and the bench folder first")
     command = [os.path.abspath(args.program)]
 
-    for size in args.size or SIZES:
-        runs = []
-        for i in range(args.runs):
-            run = one_run(command, tools[1], size, args.seconds, tools[2])
-            runs.append(run)
-            print(f"{size[0]}x{size[1]} run {i + 1}: "
-                  + ", ".join(f"{k} {v:.2f}" for k, v in run.items()), flush=True)
-        print(f"median of {args.runs} runs, {size[0]}x{size[1]}, "
-              f"{args.seconds:g} s of animation:")
-        for key in runs[0]:
-            value = statistics.median(run[key] for run in runs)
-            target = f"  (target at most {TARGETS[key]})" if key in TARGETS else ""
-            print(f"  {key:18} {value:8.2f}{target}")
-
+    print_medians(args.size or SIZES, args.runs, args.seconds,
+                  lambda size: one_run(command, tools[1], size, args.seconds, tools[2]),
+                  lambda size, key: f"  (target at most {TARGETS[key]})" if key in TARGETS else "")
 
 if __name__ == "__main__":
     main()

@@ -118,6 +118,23 @@ def target_of(size, key):
     return f"  (target at most {target})" if target is not None else ""
 
 
+def print_medians(sizes, runs, seconds, run_once, target_of):
+    """Runs `run_once(size)` `runs` times for each size, printing each run's
+    figures and then their medians, with `target_of(size, figure)` after
+    each median ("" for none)."""
+    for size in sizes:
+        results = []
+        for i in range(runs):
+            result = run_once(size)
+            results.append(result)
+            print(f"{size[0]}x{size[1]} run {i + 1}: "
+                  + ", ".join(f"{k} {v:.2f}" for k, v in result.items()), flush=True)
+        print(f"median of {runs} runs, {size[0]}x{size[1]}, {seconds:g} s of animation:")
+        for key in results[0]:
+            value = statistics.median(result[key] for result in results)
+            print(f"  {key:18} {value:8.2f}{target_of(size, key)}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", nargs="?",
@@ -138,19 +155,9 @@ def main():
         parser.error(f"{floor_program} is not built; build the bench folder first")
     command = [os.path.abspath(args.program)]
 
-    for size in args.size or SIZES:
-        runs = []
-        for i in range(args.runs):
-            run = one_run(command, size, args.seconds, floor_program)
-            runs.append(run)
-            print(f"{size[0]}x{size[1]} run {i + 1}: "
-                  + ", ".join(f"{k} {v:.2f}" for k, v in run.items()), flush=True)
-        print(f"median of {args.runs} runs, {size[0]}x{size[1]}, "
-              f"{args.seconds:g} s of animation:")
-        for key in runs[0]:
-            value = statistics.median(run[key] for run in runs)
-            print(f"  {key:16} {value:8.2f}{target_of(size, key)}")
-
+    print_medians(args.size or SIZES, args.runs, args.seconds,
+                  lambda size: one_run(command, size, args.seconds, floor_program),
+                  target_of)
 
 if __name__ == "__main__":
     main()
