@@ -44,6 +44,20 @@ def cpu_seconds(pid):
         return int(f.read().split()[0]) / 1e9
 
 
+def cpu_while_animating(pids, seconds, floor_program):
+    """% of one core each of `pids` (by name) takes over `seconds`, and the
+    bare wake-up floor (`floor_program`) beside them, as "floor"."""
+    floor = subprocess.Popen([floor_program, str(seconds + 1)])
+    pids = dict(pids, floor=floor.pid)
+    before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    opened = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - opened
+    cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100 for name, pid in pids.items()}
+    floor.wait()
+    return cpu
+
+
 def peak_rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -77,16 +91,9 @@ def one_run(command, size, seconds, floor_program):
     with XSession(width, height) as session:
         program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
-        floor = subprocess.Popen([floor_program, str(seconds + 1)])
-        pids = {"program": program.process.pid, "xvfb": session.server.pid,
-                "xcompmgr": session.compositor_process.pid, "floor": floor.pid}
-        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
-        opened = time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - opened
-        cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100
-               for name, pid in pids.items()}
-        floor.wait()
+        cpu = cpu_while_animating({"program": program.process.pid, "xvfb": session.server.pid,
+                                   "xcompmgr": session.compositor_process.pid},
+                                  seconds, floor_program)
         rss = peak_rss_mb(program.process.pid)
         session.click(*OverlayLayout(window, 1.0).button_centre())
         status = program.wait()
@@ -111,6 +118,23 @@ def target_of(size, key):
     return f"  (target at most {target})" if target is not None else ""
 
 
+def print_medians(sizes, runs, seconds, run_once, target_of):
+    """Runs `run_once(size)` `runs` times for each size, printing each run's
+    figures and then their medians, with `target_of(size, figure)` after
+    each median ("" for none)."""
+    for size in sizes:
+        results = []
+        for i in range(runs):
+            result = run_once(size)
+            results.append(result)
+            print(f"{size[0]}x{size[1]} run {i + 1}: "
+                  + ", ".join(f"{k} {v:.2f}" for k, v in result.items()), flush=True)
+        print(f"median of {runs} runs, {size[0]}x{size[1]}, {seconds:g} s of animation:")
+        for key in results[0]:
+            value = statistics.median(result[key] for result in results)
+            print(f"  {key:18} {value:8.2f}{target_of(size, key)}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", nargs="?",
@@ -131,19 +155,9 @@ def main():
         parser.error(f"{floor_program} is not built; build the bench folder first")
     command = [os.path.abspath(args.program)]
 
-    for size in args.size or SIZES:
-        runs = []
-        for i in range(args.runs):
-            run = one_run(command, size, args.seconds, floor_program)
-            runs.append(run)
-            print(f"{size[0]}x{size[1]} run {i + 1}: "
-                  + ", ".join(f"{k} {v:.2f}" for k, v in run.items()), flush=True)
-        print(f"median of {args.runs} runs, {size[0]}x{size[1]}, "
-              f"{args.seconds:g} s of animation:")
-        for key in runs[0]:
-            value = statistics.median(run[key] for run in runs)
-            print(f"  {key:16} {value:8.2f}{target_of(size, key)}")
-
+    print_medians(args.size or SIZES, args.runs, args.seconds,
+                  lambda size: one_run(command, size, args.seconds, floor_program),
+                  target_of)
 
 if __name__ == "__main__":
     main()

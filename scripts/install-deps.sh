@@ -13,11 +13,18 @@ linux_packages=(
   libx11-dev libxrandr-dev libxext-dev libxrender-dev libx11-xcb-dev libxcb-shm0-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev libdbus-1-dev
+  # the Wayland backend: libwayland-client and -cursor, wayland-scanner, the
+  # protocol descriptions, xkbcommon
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   # run
   fontconfig fonts-dejavu-core
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
   python3 procps devscripts valgrind
+  # the Wayland end-to-end tests: two headless compositors (sway with its
+  # background helper, weston), screenshots, keys; setpriv (util-linux) runs
+  # the compositors as an unprivileged user
+  sway swaybg weston grim wtype
   # the screen-reader tests: a private session bus, the accessibility bus, a client,
   # Orca itself (its speech is off in the tests: it logs what it would say)
   dbus dbus-daemon at-spi2-core python3-pyatspi orca util-linux
