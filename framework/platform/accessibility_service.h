@@ -6,6 +6,7 @@
 
 #include <poll.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,7 +35,31 @@ class AccessibilityService {
 std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree,
                                                          const std::string& advertisedBus);
 
-// Waits for `fds` through `service` when there is one, else as poll() does.
-int pollThrough(AccessibilityService* service, std::span<pollfd> fds, int timeoutMs);
+// What a Linux backend keeps of accessibility: the tree the core handed it
+// and, once started, the service publishing it. Whatever goes wrong is said
+// through `report` and leaves the program running without it.
+class AccessibilityLink {
+ public:
+  explicit AccessibilityLink(std::function<void(const std::string&)> report)
+      : report_(std::move(report)) {}
+
+  // Null withdraws the tree, and the service with it, before the tree goes.
+  void setTree(AccessibleTree* tree);
+  // True while there is a tree and no start was tried: the backend starts
+  // once its first window is on screen, so that a reader never delays the
+  // first frame.
+  bool waiting() const { return tree_ && !tried_; }
+  void start(const std::string& advertisedBus);
+  bool serving() const { return service_ != nullptr; }
+  // Waits as poll() does for `fd` to be readable, serving the bus meanwhile;
+  // a service that stopped is dropped, with its reason said.
+  bool waitReadable(int fd, int timeoutMs);
+
+ private:
+  std::function<void(const std::string&)> report_;
+  AccessibleTree* tree_ = nullptr;
+  bool tried_ = false;
+  std::unique_ptr<AccessibilityService> service_;
+};
 
 }  // namespace gui::platform

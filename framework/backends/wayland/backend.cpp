@@ -61,31 +61,18 @@ class WaylandBackend final : public platform::Backend {
     if (seat)
       seat->repeat(now());
     connection_->flush();
-    if (tree_ && !accessibilityChecked_ && anyShown())
-      startAccessibility();
+    if (accessibility_.waiting() && anyShown())
+      accessibility_.start("");
   }
 
-  void setAccessibleTree(platform::AccessibleTree* tree) override {
-    accessible_.reset();
-    tree_ = tree;
-  }
+  void setAccessibleTree(platform::AccessibleTree* tree) override { accessibility_.setTree(tree); }
 
   void reportError(const std::string& message) override {
     std::fprintf(stderr, "%s: %s\n", connection_->identity().name.c_str(), message.c_str());
   }
 
  private:
-  bool waitReadable(int fd, int timeoutMs) {
-    pollfd socket{fd, POLLIN, 0};
-    const bool readable = platform::pollThrough(accessible_.get(), {&socket, 1}, timeoutMs) > 0;
-    std::string why;
-    if (accessible_ && accessible_->stopped(why)) {
-      if (!why.empty())
-        reportError(why);
-      accessible_.reset();
-    }
-    return readable;
-  }
+  bool waitReadable(int fd, int timeoutMs) { return accessibility_.waitReadable(fd, timeoutMs); }
 
   bool anyFramePending() const {
     const auto& windows = connection_->clients();
@@ -102,21 +89,10 @@ class WaylandBackend final : public platform::Backend {
     return primary ? primary->scale() : 1.0;
   }
 
-  // Once the window is on screen, so that a reader never delays the first
-  // frame, and only if accessibility is on.
-  void startAccessibility() {
-    accessibilityChecked_ = true;
-    try {
-      accessible_ = platform::startAccessibility(*tree_, "");
-    } catch (const PlatformError& error) {
-      reportError(error.what());
-    }
-  }
-
   std::shared_ptr<Connection> connection_;
-  platform::AccessibleTree* tree_ = nullptr;
-  bool accessibilityChecked_ = false;
-  std::unique_ptr<platform::AccessibilityService> accessible_;  // goes before the connection
+  // Goes before the connection.
+  platform::AccessibilityLink accessibility_{
+      [this](const std::string& line) { reportError(line); }};
 };
 
 }  // namespace

@@ -73,7 +73,7 @@ class X11Backend final : public platform::Backend {
       // A closed connection reads as readable; XPending then meets the end
       // of the stream and the I/O error handler ends the program.
       pending = XPending(display);
-    } else if (accessible_) {
+    } else if (accessibility_.serving()) {
       waitReadable(ConnectionNumber(display), 0);  // the bus is served without waiting
     }
     // Only what was there on entry: a steady stream of events must not keep
@@ -87,14 +87,11 @@ class X11Backend final : public platform::Backend {
     }
     connection_->notifyDisplayChange();
     endIfWindowLost();
-    if (shown_ && tree_ && !accessibilityChecked_)
-      startAccessibility();
+    if (shown_ && accessibility_.waiting())
+      accessibility_.start(rootBusAddress(display));
   }
 
-  void setAccessibleTree(platform::AccessibleTree* tree) override {
-    accessible_.reset();
-    tree_ = tree;
-  }
+  void setAccessibleTree(platform::AccessibleTree* tree) override { accessibility_.setTree(tree); }
 
   void reportError(const std::string& message) override {
     std::fprintf(stderr, "%s: %s\n", connection_->identity().name.c_str(), message.c_str());
@@ -108,34 +105,13 @@ class X11Backend final : public platform::Backend {
       throw PlatformError("the window was destroyed by another X client");
   }
 
-  bool waitReadable(int fd, int timeoutMs) {
-    pollfd socket{fd, POLLIN, 0};
-    const bool readable = platform::pollThrough(accessible_.get(), {&socket, 1}, timeoutMs) > 0;
-    std::string why;
-    if (accessible_ && accessible_->stopped(why)) {
-      if (!why.empty())
-        reportError(why);
-      accessible_.reset();
-    }
-    return readable;
-  }
-
-  // Once a window is on screen, so that a reader never delays the first
-  // frame, and only if accessibility is on: otherwise nothing of it loads.
-  void startAccessibility() {
-    accessibilityChecked_ = true;
-    try {
-      accessible_ = platform::startAccessibility(*tree_, rootBusAddress(connection_->display()));
-    } catch (const PlatformError& error) {
-      reportError(error.what());
-    }
-  }
+  bool waitReadable(int fd, int timeoutMs) { return accessibility_.waitReadable(fd, timeoutMs); }
 
   std::shared_ptr<Connection> connection_;
-  platform::AccessibleTree* tree_ = nullptr;
   bool shown_ = false;
-  bool accessibilityChecked_ = false;
-  std::unique_ptr<platform::AccessibilityService> accessible_;  // goes before the connection
+  // Goes before the connection.
+  platform::AccessibilityLink accessibility_{
+      [this](const std::string& line) { reportError(line); }};
 };
 
 }  // namespace

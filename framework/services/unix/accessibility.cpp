@@ -94,10 +94,32 @@ std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree,
   return service;
 }
 
-int pollThrough(AccessibilityService* service, std::span<pollfd> fds, int timeoutMs) {
-  if (service)
-    return service->poll(fds, timeoutMs);
-  return ::poll(fds.data(), nfds_t(fds.size()), timeoutMs);
+void AccessibilityLink::setTree(AccessibleTree* tree) {
+  service_.reset();
+  tree_ = tree;
+}
+
+void AccessibilityLink::start(const std::string& advertisedBus) {
+  tried_ = true;
+  try {
+    service_ = startAccessibility(*tree_, advertisedBus);
+  } catch (const PlatformError& error) {
+    report_(error.what());
+  }
+}
+
+bool AccessibilityLink::waitReadable(int fd, int timeoutMs) {
+  pollfd socket{fd, POLLIN, 0};
+  if (!service_)
+    return ::poll(&socket, 1, timeoutMs) > 0;
+  const bool readable = service_->poll({&socket, 1}, timeoutMs) > 0;
+  std::string why;
+  if (service_->stopped(why)) {
+    if (!why.empty())
+      report_(why);
+    service_.reset();
+  }
+  return readable;
 }
 
 }  // namespace gui::platform
