@@ -49,6 +49,8 @@ class RenderPresenter final : public Presenter {
   RenderPresenter& operator=(const RenderPresenter&) = delete;
 
   void present(const render::DisplayList& list) override;
+  std::optional<unsigned long> background(const render::DisplayList& list) const override;
+  void presentOverBackground(const render::DisplayList& list) override;
 
  private:
   struct Target {
@@ -70,6 +72,7 @@ class RenderPresenter final : public Presenter {
   const XRenderPictFormat* argbFormat_;
   const XRenderPictFormat* alphaFormat_;
   GC gc_;
+  Picture targetPicture_ = None;  // drawn on straight only for the first frame
   PicturePixmap scratch_;         // kept for the small areas of animation ticks
   PicturePixmap opacity_;         // one repeating alpha pixel
   uint32_t opacityFactor_ = 256;  // what opacity_ holds; 256: not set yet

@@ -41,6 +41,7 @@ class X11Window final : public NativeWindow, private DisplayListener {
   void onConfigure(const XConfigureEvent& event);
   void moveResize(const PixelRect& at);
   void map();
+  void mapWithFrame(const render::DisplayList& list);
   void takeFocusUnmanaged();
   void takeFocus(Time time);
   PixelRect rootBounds() const;
