@@ -119,8 +119,7 @@ void RenderPresenter::present(const render::DisplayList& list) {
 }
 
 std::optional<unsigned long> RenderPresenter::background(const render::DisplayList& list) const {
-  const auto* clear =
-      list.ops.empty() ? nullptr : std::get_if<render::ClearOp>(&list.ops.front());
+  const auto* clear = list.ops.empty() ? nullptr : std::get_if<render::ClearOp>(&list.ops.front());
   if (!clear || !list.coversWindow() || windowFormat_->type != PictTypeDirect)
     return std::nullopt;
   const XRenderDirectFormat& f = windowFormat_->direct;
