@@ -2,9 +2,9 @@
 // whole window, and an animation tick that repaints only the logo.
 #include <benchmark/benchmark.h>
 
+#include "framework/backends/headless/backend.h"
 #include "framework/core/application.h"
 #include "framework/core/resources.h"
-#include "framework/platform/headless/headless_backend.h"
 #include "framework/program/framework.h"
 #include "framework/render/scaled_image.h"
 #include "ui/ULoading.h"
@@ -35,7 +35,7 @@ class ShownOverlay {
   TFrmLoading& window() { return *window_; }
 
  private:
-  platform::HeadlessBackend backend_;
+  backends::headless::HeadlessBackend backend_;
   Framework framework_;
   std::unique_ptr<TFrmLoading> window_;
 };

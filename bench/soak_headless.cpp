@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/Tessaril.h"
+#include "framework/backends/headless/backend.h"
 #include "framework/core/application.h"
-#include "framework/platform/headless/headless_backend.h"
 #include "framework/program/framework.h"
 
 namespace {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: soak_headless [minutes]\n");
     return 2;
   }
-  gui::platform::HeadlessBackend backend(1920, 1080, 1.0);
+  gui::backends::headless::HeadlessBackend backend(1920, 1080, 1.0);
   gui::Framework framework(backend);
   Sample afterFirstFade{}, last{};
   const double start = backend.now();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "framework/backends/headless/backend.h"
 #include "framework/composition/loader.h"
 #include "framework/controls/button.h"
 #include "framework/controls/image.h"
@@ -20,7 +21,6 @@
 #include "framework/controls/shapes.h"
 #include "framework/core/animation.h"
 #include "framework/core/application.h"
-#include "framework/platform/headless/headless_backend.h"
 #include "framework/program/framework.h"
 #include "ui/ULoading.h"
 
@@ -64,7 +64,8 @@ const FormClass& ProbeClass() {
   return cls;
 }
 
-void clickEveryControl(platform::HeadlessBackend& backend, const TFmxObject& parent, double scale) {
+void clickEveryControl(backends::headless::HeadlessBackend& backend, const TFmxObject& parent,
+                       double scale) {
   for (TFmxObject* child : parent.Children()) {
     if (auto* control = dynamic_cast<TControl*>(child)) {
       const TRectF r = control->AbsoluteRect();
@@ -76,7 +77,7 @@ void clickEveryControl(platform::HeadlessBackend& backend, const TFmxObject& par
 
 // What the program does with a loaded form: show it, take clicks, run its
 // animations for a few ticks and repaint what they change.
-void exercise(TCommonCustomForm& form, platform::HeadlessBackend& backend) {
+void exercise(TCommonCustomForm& form, backends::headless::HeadlessBackend& backend) {
   form.Show();
   form.PaintDirty();
   clickEveryControl(backend, form, form.Scale());
@@ -88,7 +89,7 @@ void exercise(TCommonCustomForm& form, platform::HeadlessBackend& backend) {
   }
 }
 
-void loadProbe(std::string_view text, bool show, platform::HeadlessBackend& backend) {
+void loadProbe(std::string_view text, bool show, backends::headless::HeadlessBackend& backend) {
   TProbeForm form(nullptr);
   LoadComposition(form, ProbeClass(), text, "fuzz.form");
   if (show)
@@ -102,7 +103,7 @@ struct CurrentOverlay {
   ~CurrentOverlay() { FrmLoading = nullptr; }
 };
 
-void loadOverlay(std::string_view text, bool show, platform::HeadlessBackend& backend) {
+void loadOverlay(std::string_view text, bool show, backends::headless::HeadlessBackend& backend) {
   TFrmLoading form(nullptr, text, "fuzz.form");
   const CurrentOverlay current(form);
   if (show)
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const bool overlay = mode & 1, show = mode & 2;
-  platform::HeadlessBackend backend(1920, 1080, kScales[(mode >> 2) & 3]);
+  backends::headless::HeadlessBackend backend(1920, 1080, kScales[(mode >> 2) & 3]);
   Framework framework(backend);
   try {
     if (overlay) {

@@ -11,13 +11,13 @@ namespace gui::accessibility {
 namespace {
 
 // The role a reader needs for a control, if any.
-bool roleOf(const TControl& control, Role& role) {
+bool roleOf(const TControl& control, platform::AccessibleRole& role) {
   if (dynamic_cast<const TButton*>(&control))
-    role = Role::PushButton;
+    role = platform::AccessibleRole::PushButton;
   else if (dynamic_cast<const TLabel*>(&control))
-    role = Role::Label;
+    role = platform::AccessibleRole::Label;
   else if (dynamic_cast<const TImage*>(&control))
-    role = Role::Image;
+    role = platform::AccessibleRole::Image;
   else
     return false;
   return true;
@@ -43,7 +43,7 @@ bool animating(const TFmxObject& object) {
 }
 
 // Nodes with no actions and no focus of their own.
-class PlainNode : public Node {
+class PlainNode : public platform::AccessibleNode {
  public:
   std::string description() const override { return {}; }
   std::vector<std::string> actions() const override { return {}; }
@@ -53,24 +53,25 @@ class PlainNode : public Node {
 
 // The exposed controls below `object`, in drawing order, looking through
 // the ones that are not exposed; hidden controls hide their children too.
-void collectExposed(ControlTree& tree, TFmxObject& object, std::vector<Node*>& found) {
+void collectExposed(ControlTree& tree, TFmxObject& object,
+                    std::vector<platform::AccessibleNode*>& found) {
   for (TFmxObject* child : object.Children()) {
     auto* control = dynamic_cast<TControl*>(child);
     if (!control || !control->Visible())
       continue;
-    if (Node* node = tree.nodeOf(control))
+    if (platform::AccessibleNode* node = tree.nodeOf(control))
       found.push_back(node);
     else
       collectExposed(tree, *control, found);
   }
 }
 
-class ControlNode final : public Node {
+class ControlNode final : public platform::AccessibleNode {
  public:
-  ControlNode(ControlTree& tree, TControl& control, Role role)
+  ControlNode(ControlTree& tree, TControl& control, platform::AccessibleRole role)
       : tree_(tree), control_(control), role_(role) {}
 
-  Role role() const override { return role_; }
+  platform::AccessibleRole role() const override { return role_; }
   std::string name() const override {
     if (auto* button = dynamic_cast<const TButton*>(&control_))
       return button->Text();
@@ -79,9 +80,9 @@ class ControlNode final : public Node {
     return {};  // an image is decoration
   }
   std::string description() const override { return {}; }
-  States states() const override {
+  platform::AccessibleStates states() const override {
     const TCommonCustomForm* form = control_.Form();
-    States states;
+    platform::AccessibleStates states;
     states.showing = form && form->Visible() && control_.Visible();
     states.focusable = control_.CanFocus();
     states.focused = control_.IsFocused();
@@ -97,27 +98,27 @@ class ControlNode final : public Node {
     bounds.y += window.y;
     return bounds;
   }
-  Node* parent() const override {
+  platform::AccessibleNode* parent() const override {
     for (TFmxObject* p = control_.Parent(); p; p = p->Parent()) {
-      if (Node* node = tree_.nodeOf(p))
+      if (platform::AccessibleNode* node = tree_.nodeOf(p))
         return node;
     }
     return nullptr;
   }
-  std::vector<Node*> children() const override {
-    std::vector<Node*> found;
+  std::vector<platform::AccessibleNode*> children() const override {
+    std::vector<platform::AccessibleNode*> found;
     collectExposed(tree_, control_, found);
     return found;
   }
   std::vector<std::string> actions() const override {
-    if (role_ == Role::PushButton)
+    if (role_ == platform::AccessibleRole::PushButton)
       return {"click"};
     return {};
   }
   // The same path as a mouse click, in turn with the window's input.
   bool doAction(size_t index) override {
     TCommonCustomForm* form = control_.Form();
-    if (role_ != Role::PushButton || index != 0 || !form)
+    if (role_ != platform::AccessibleRole::PushButton || index != 0 || !form)
       return false;
     TControl& control = control_;
     form->PostInput([&control] { control.Click(); });
@@ -135,20 +136,20 @@ class ControlNode final : public Node {
  private:
   ControlTree& tree_;
   TControl& control_;
-  Role role_;
+  platform::AccessibleRole role_;
 };
 
 class FormNode final : public PlainNode {
  public:
   FormNode(ControlTree& tree, TCommonCustomForm& form) : tree_(tree), form_(form) {}
 
-  Role role() const override { return Role::Frame; }
+  platform::AccessibleRole role() const override { return platform::AccessibleRole::Frame; }
   std::string name() const override { return form_.Caption(); }
   // What the window says: the text of its labels.
   std::string description() const override {
     std::string text;
-    for (Node* node : children()) {
-      if (node->role() != Role::Label)
+    for (platform::AccessibleNode* node : children()) {
+      if (node->role() != platform::AccessibleRole::Label)
         continue;
       if (!text.empty())
         text += '\n';
@@ -156,16 +157,16 @@ class FormNode final : public PlainNode {
     }
     return text;
   }
-  States states() const override {
-    States states;
+  platform::AccessibleStates states() const override {
+    platform::AccessibleStates states;
     states.showing = form_.Visible();
     states.busy = form_.Visible() && animating(form_);
     return states;
   }
   PixelRect bounds() const override { return formOnDesktop(form_); }
-  Node* parent() const override { return &tree_.root(); }
-  std::vector<Node*> children() const override {
-    std::vector<Node*> found;
+  platform::AccessibleNode* parent() const override { return &tree_.root(); }
+  std::vector<platform::AccessibleNode*> children() const override {
+    std::vector<platform::AccessibleNode*> found;
     collectExposed(tree_, form_, found);
     return found;
   }
@@ -179,13 +180,13 @@ class ApplicationNode final : public PlainNode {
  public:
   ApplicationNode(ControlTree& tree, std::string name) : tree_(tree), name_(std::move(name)) {}
 
-  Role role() const override { return Role::Application; }
+  platform::AccessibleRole role() const override { return platform::AccessibleRole::Application; }
   std::string name() const override { return name_; }
-  States states() const override { return {}; }
+  platform::AccessibleStates states() const override { return {}; }
   PixelRect bounds() const override { return {}; }
-  Node* parent() const override { return nullptr; }
-  std::vector<Node*> children() const override {
-    std::vector<Node*> forms;
+  platform::AccessibleNode* parent() const override { return nullptr; }
+  std::vector<platform::AccessibleNode*> children() const override {
+    std::vector<platform::AccessibleNode*> forms;
     if (Application) {
       for (TCommonCustomForm* form : Application->Forms()) forms.push_back(tree_.nodeOf(form));
     }
@@ -209,11 +210,11 @@ ControlTree::~ControlTree() {
   }
 }
 
-Node& ControlTree::root() {
+platform::AccessibleNode& ControlTree::root() {
   return *root_;
 }
 
-Node* ControlTree::frameOf(const platform::NativeWindow& window) {
+platform::AccessibleNode* ControlTree::frameOf(const platform::NativeWindow& window) {
   if (!Application)
     return nullptr;
   for (TCommonCustomForm* form : Application->Forms()) {
@@ -223,17 +224,17 @@ Node* ControlTree::frameOf(const platform::NativeWindow& window) {
   return nullptr;
 }
 
-void ControlTree::setEvents(Events* events) {
+void ControlTree::setEvents(platform::AccessibleEvents* events) {
   events_ = events;
 }
 
-Node* ControlTree::nodeOf(TFmxObject* object) {
+platform::AccessibleNode* ControlTree::nodeOf(TFmxObject* object) {
   if (!object)
     return nullptr;
   if (const auto found = nodes_.find(object); found != nodes_.end())
     return found->second.get();
-  std::unique_ptr<Node> node;
-  Role role;
+  std::unique_ptr<platform::AccessibleNode> node;
+  platform::AccessibleRole role;
   if (auto* form = dynamic_cast<TCommonCustomForm*>(object)) {
     form->FocusObserver = [this](TControl* previous, TControl* focused) {
       onFocusChanged(previous, focused);
@@ -250,9 +251,9 @@ Node* ControlTree::nodeOf(TFmxObject* object) {
 void ControlTree::onFocusChanged(TControl* previous, TControl* focused) {
   if (!events_)
     return;
-  if (Node* node = nodeOf(previous))
+  if (platform::AccessibleNode* node = nodeOf(previous))
     events_->focusChanged(*node, false);
-  if (Node* node = nodeOf(focused))
+  if (platform::AccessibleNode* node = nodeOf(focused))
     events_->focusChanged(*node, true);
 }
 

@@ -19,26 +19,26 @@ class TControl;
 
 namespace gui::accessibility {
 
-class ControlTree final : public Tree {
+class ControlTree final : public platform::AccessibleTree {
  public:
   explicit ControlTree(std::string applicationName);
   ~ControlTree();
   ControlTree(const ControlTree&) = delete;
   ControlTree& operator=(const ControlTree&) = delete;
 
-  Node& root() override;
-  Node* frameOf(const platform::NativeWindow& window) override;
-  void setEvents(Events* events) override;
+  platform::AccessibleNode& root() override;
+  platform::AccessibleNode* frameOf(const platform::NativeWindow& window) override;
+  void setEvents(platform::AccessibleEvents* events) override;
 
   // The node of a form or of a control that has one, else null.
-  Node* nodeOf(TFmxObject* object);
+  platform::AccessibleNode* nodeOf(TFmxObject* object);
 
  private:
   void onFocusChanged(TControl* previous, TControl* focused);
 
-  std::unique_ptr<Node> root_;
-  std::map<TFmxObject*, std::unique_ptr<Node>> nodes_;
-  Events* events_ = nullptr;
+  std::unique_ptr<platform::AccessibleNode> root_;
+  std::map<TFmxObject*, std::unique_ptr<platform::AccessibleNode>> nodes_;
+  platform::AccessibleEvents* events_ = nullptr;
 };
 
 }  // namespace gui::accessibility

@@ -1,6 +1,6 @@
 #include "framework/base/display_list.h"
 
-namespace gui::render {
+namespace gui {
 
 void DisplayList::reset(int width, int height, const PixelRect& repainted) {
   windowWidth = width;
@@ -10,4 +10,4 @@ void DisplayList::reset(int width, int height, const PixelRect& repainted) {
   coverage.clear();
 }
 
-}  // namespace gui::render
+}  // namespace gui

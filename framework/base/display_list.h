@@ -14,7 +14,7 @@
 #include "framework/base/color.h"
 #include "framework/base/geometry.h"
 
-namespace gui::render {
+namespace gui {
 
 // Every operation below lies inside the list's area; `area` is the part of
 // the window it touches.
@@ -52,4 +52,4 @@ struct DisplayList {
   const uint8_t* mask(const MaskOp& op) const { return coverage.data() + op.offset; }
 };
 
-}  // namespace gui::render
+}  // namespace gui

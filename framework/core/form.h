@@ -121,7 +121,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   double scale_ = 1;
   InputQueue input_{*this};  // what the window reports goes through it
   std::unique_ptr<platform::NativeWindow> window_;
-  render::DisplayList paint_;                 // kept, so that repaints reuse its storage
+  DisplayList paint_;                         // kept, so that repaints reuse its storage
   int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted
   PixelRect dirty_;
   render::FontCache fonts_;

@@ -11,31 +11,29 @@
 #include "framework/base/geometry.h"
 
 namespace gui::platform {
+
 class NativeWindow;
-}
 
-namespace gui::accessibility {
+enum class AccessibleRole { Application, Frame, Label, Image, PushButton };
 
-enum class Role { Application, Frame, Label, Image, PushButton };
-
-struct States {
+struct AccessibleStates {
   bool showing = false;  // on screen now
   bool focusable = false;
   bool focused = false;
   bool busy = false;  // the window waits for something and says so
 };
 
-class Node {
+class AccessibleNode {
  public:
-  virtual ~Node() = default;
-  virtual Role role() const = 0;
+  virtual ~AccessibleNode() = default;
+  virtual AccessibleRole role() const = 0;
   virtual std::string name() const = 0;
   virtual std::string description() const = 0;
-  virtual States states() const = 0;
+  virtual AccessibleStates states() const = 0;
   // On the virtual desktop, in physical pixels; empty for the application.
   virtual PixelRect bounds() const = 0;
-  virtual Node* parent() const = 0;
-  virtual std::vector<Node*> children() const = 0;
+  virtual AccessibleNode* parent() const = 0;
+  virtual std::vector<AccessibleNode*> children() const = 0;
   // The names of what the node can be made to do ("click"), by index.
   virtual std::vector<std::string> actions() const = 0;
   // Does action `index` once the window's pending input is handed on (never
@@ -47,25 +45,25 @@ class Node {
 };
 
 // What a platform bridge hears from the tree as it happens.
-class Events {
+class AccessibleEvents {
  public:
-  virtual void focusChanged(Node& node, bool focused) = 0;
+  virtual void focusChanged(AccessibleNode& node, bool focused) = 0;
 
  protected:
-  ~Events() = default;
+  ~AccessibleEvents() = default;
 };
 
 // The tree as a bridge sees it: where it starts, and where to send events.
-class Tree {
+class AccessibleTree {
  public:
-  virtual Node& root() = 0;
+  virtual AccessibleNode& root() = 0;
   // The frame shown in `window`, or null.
-  virtual Node* frameOf(const platform::NativeWindow& window) = 0;
+  virtual AccessibleNode* frameOf(const NativeWindow& window) = 0;
   // Null: nobody listens any more.
-  virtual void setEvents(Events* events) = 0;
+  virtual void setEvents(AccessibleEvents* events) = 0;
 
  protected:
-  ~Tree() = default;
+  ~AccessibleTree() = default;
 };
 
-}  // namespace gui::accessibility
+}  // namespace gui::platform

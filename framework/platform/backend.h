@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "framework/base/bitmap.h"
@@ -14,11 +15,9 @@
 #include "framework/base/keys.h"
 #include "framework/platform/identity.h"
 
-namespace gui::accessibility {
-class Tree;
-}
-
 namespace gui::platform {
+
+class AccessibleTree;
 
 // The primary display, in physical pixels of the virtual desktop.
 struct ScreenMetrics {
@@ -81,7 +80,7 @@ class NativeWindow {
   virtual void setTransparent(bool transparent) = 0;
   // Shows a repaint of `list.area`, whole: no state between the window's
   // previous contents and the new ones may ever be seen.
-  virtual void present(const render::DisplayList& list) = 0;
+  virtual void present(const DisplayList& list) = 0;
   // The window's icon, premultiplied, for platforms that take it as pixels
   // from the program; where the executable carries its icon, this is unused.
   virtual void setIcon(const Bitmap&) {}
@@ -104,12 +103,23 @@ class Backend {
   // The application's accessible tree, which the backend publishes through
   // the platform's accessibility interface if and once that is on; null
   // withdraws it, before the tree goes.
-  virtual void setAccessibleTree(accessibility::Tree*) {}
+  virtual void setAccessibleTree(platform::AccessibleTree*) {}
 };
 
-// The backend of the platform the program was built for (X11 or Win32),
-// for the program `identity` names. Throws PlatformError when the platform
-// cannot be reached.
-std::unique_ptr<Backend> createNativeBackend(const ProgramIdentity& identity);
+// One backend built into the executable.
+struct BackendEntry {
+  const char* name;  // as the backend override names it
+  // Why the backend cannot serve here (its display server is not set, ...),
+  // or empty when it may. A cheap look: connecting is create's job.
+  std::string (*unavailable)();
+  // Connects for the program `identity` names. Throws PlatformError when the
+  // display server cannot be reached or cannot show the program's window.
+  std::unique_ptr<Backend> (*create)(const ProgramIdentity& identity);
+  bool onRequestOnly = false;  // tried only when the override names it
+};
+
+// The backends built into this executable, in the order they are tried:
+// Wayland, then X11 on Linux; Win32 on Windows; headless only on request.
+std::span<const BackendEntry> builtInBackends();
 
 }  // namespace gui::platform

@@ -71,4 +71,9 @@ std::unique_ptr<FontFace> openFont(const FontRequest& request);
 // The family name of the default user-interface font.
 std::string defaultUiFontFamily();
 
+// Makes the process safe to run before anything opens a file (on Linux, each
+// closed standard descriptor gets /dev/null). False when it cannot be, with
+// nothing left safe to report through.
+bool prepareProcess();
+
 }  // namespace gui::platform

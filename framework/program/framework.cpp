@@ -1,9 +1,12 @@
 #include "framework/program/framework.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/base/errors.h"
 #include "framework/composition/standard_classes.h"
+#include "framework/platform/services.h"
+#include "framework/program/backend_choice.h"
 
 namespace gui {
 
@@ -29,11 +32,14 @@ Framework::~Framework() {
   Screen = nullptr;
 }
 
-int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createBackend,
-               void (*entry)()) {
+int RunProgram(const platform::ProgramIdentity& identity, void (*entry)(),
+               std::span<const platform::BackendEntry> backends) {
+  if (!platform::prepareProcess())
+    return 1;
   std::unique_ptr<platform::Backend> backend;
   try {
-    backend = createBackend(identity);
+    const std::string override = backendOverrideVariable(identity);
+    backend = chooseBackend(backends, identity, std::getenv(override.c_str()));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", identity.name.c_str(), describeFailure(error).c_str());
     return 1;

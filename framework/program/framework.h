@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "framework/accessibility/control_tree.h"
@@ -30,13 +31,12 @@ class Framework {
   std::unique_ptr<accessibility::ControlTree> accessible_;
 };
 
-using BackendFactory = std::unique_ptr<platform::Backend> (*)(const platform::ProgramIdentity&);
-
-// Brings the framework up on the backend `createBackend` makes for the
+// Makes the process safe to run, brings the framework up on the first of
+// `backends` that serves here (or the one the override names) for the
 // program `identity` names, runs `entry` and brings it down. Returns the
 // process exit code: 0 once the entry returns, 1 after reporting a failure
 // that ended it.
-int RunProgram(const platform::ProgramIdentity& identity, BackendFactory createBackend,
-               void (*entry)());
+int RunProgram(const platform::ProgramIdentity& identity, void (*entry)(),
+               std::span<const platform::BackendEntry> backends = platform::builtInBackends());
 
 }  // namespace gui

@@ -20,6 +20,12 @@ def _die_with_parent():
     LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def no_display(x11_reason):
+    """The program's one line when no backend could show its window, on a
+    machine where X11 was the one to try."""
+    return f"tessaril: no display to show the window on (x11: {x11_reason})\n"
+
+
 def start(command, stderr=subprocess.DEVNULL, **options):
     return subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=stderr, preexec_fn=_die_with_parent, **options)

@@ -35,9 +35,10 @@ class CheckLayers(unittest.TestCase):
         result = self.check({
             "framework/controls/button.h": '#include "framework/core/control.h"\n'
                                            '#include "framework/controls/label.h"\n',
-            "framework/platform/x11/window.cpp": '#include "framework/render/canvas.h"\n'
-                                                 '#include "framework/platform/unix/x.h"\n',
-            "framework/core/form.cpp": '#include <vector>\n#include "ui/ULoading.h"\n',
+            "framework/backends/x11/window.cpp": '#include "framework/render/canvas.h"\n'
+                                                 '#include "framework/services/unix/x.h"\n',
+            "framework/core/form.cpp": '#include <vector>\n#include "tests/support/x.h"\n',
+            "app/main.cpp": '#include "ui/ULoading.h"\n#include "framework/program/framework.h"\n',
         })
         self.assertEqual(result.returncode, 0, result.stderr)
 
@@ -49,12 +50,18 @@ class CheckLayers(unittest.TestCase):
              "framework/base/bitmap.h:2: base -> render"),
             ("framework/platform/backend.h", "framework/core/form.h",
              "framework/platform/backend.h:2: platform -> core"),
-            ("framework/platform/win32/window.cpp", "framework/core/form.h",
-             "framework/platform/win32/window.cpp:2: platform/win32 -> core"),
-            ("framework/platform/headless/backend.cpp", "framework/platform/x11/window.h",
-             "framework/platform/headless/backend.cpp:2: platform/headless -> platform/x11"),
+            ("framework/backends/win32/window.cpp", "framework/core/form.h",
+             "framework/backends/win32/window.cpp:2: backends/win32 -> core"),
+            ("framework/backends/headless/backend.cpp", "framework/backends/x11/window.h",
+             "framework/backends/headless/backend.cpp:2: backends/headless -> backends/x11"),
             ("framework/controls/image.cpp", "framework/accessibility/control_tree.h",
              "framework/controls/image.cpp:2: controls -> accessibility"),
+            ("app/main.cpp", "framework/services/unix/standard_descriptors.h",
+             "app/main.cpp:2: app -> services/unix"),
+            ("framework/core/form.cpp", "ui/ULoading.h",
+             "framework/core/form.cpp:2: core -> ui"),
+            ("ui/ULoading.cpp", "framework/backends/x11/window.h",
+             "ui/ULoading.cpp:2: ui -> backends/x11"),
         ]
         for source, target, message in cases:
             with self.subTest(source=source, target=target):

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "framework/platform/unix/descriptor_limit.h"
-#include "framework/platform/unix/standard_descriptors.h"
+#include "framework/services/unix/descriptor_limit.h"
+#include "framework/services/unix/standard_descriptors.h"
 
 namespace gui::platform {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/platform/x11/screen_metrics.h"
+#include "framework/backends/x11/screen_metrics.h"
 
-namespace gui::platform::x11 {
+namespace gui::backends::x11 {
 namespace {
 
 struct LinesCase {
@@ -57,4 +57,4 @@ TEST(ClampToScreen, KeepsTheVisiblePartOrTakesTheScreen) {
 }
 
 }  // namespace
-}  // namespace gui::platform::x11
+}  // namespace gui::backends::x11

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "framework/platform/headless/headless_backend.h"
+#include "framework/backends/headless/backend.h"
 #include "framework/program/framework.h"
 
 namespace testing_support {
@@ -15,10 +15,10 @@ class HeadlessFixture {
   explicit HeadlessFixture(int width = 1920, int height = 1080, double scale = 1.0)
       : backend_(width, height, scale), framework_(backend_) {}
 
-  gui::platform::HeadlessBackend& backend() { return backend_; }
+  gui::backends::headless::HeadlessBackend& backend() { return backend_; }
 
  private:
-  gui::platform::HeadlessBackend backend_;
+  gui::backends::headless::HeadlessBackend backend_;
   gui::Framework framework_;
 };
 

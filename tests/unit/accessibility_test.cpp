@@ -12,14 +12,16 @@
 #include "ui/ULoading.h"
 
 using namespace gui;
-using accessibility::Node;
-using accessibility::Role;
+using platform::AccessibleNode;
+using platform::AccessibleRole;
 
 namespace {
 
-struct FocusEvents : accessibility::Events {
-  void focusChanged(Node& node, bool focused) override { heard.emplace_back(&node, focused); }
-  std::vector<std::pair<Node*, bool>> heard;
+struct FocusEvents : platform::AccessibleEvents {
+  void focusChanged(platform::AccessibleNode& node, bool focused) override {
+    heard.emplace_back(&node, focused);
+  }
+  std::vector<std::pair<platform::AccessibleNode*, bool>> heard;
 };
 
 class Accessible : public testing::TestWithParam<double> {
@@ -38,8 +40,8 @@ class Accessible : public testing::TestWithParam<double> {
     });
     Application->Run();
   }
-  Node& frame() { return *tree.root().children().at(0); }
-  Node& child(size_t i) { return *frame().children().at(i); }
+  platform::AccessibleNode& frame() { return *tree.root().children().at(0); }
+  platform::AccessibleNode& child(size_t i) { return *frame().children().at(i); }
   PixelRect device(float x, float y, float w, float h) const {
     return toPixels({x, y, x + w, y + h}, GetParam());
   }
@@ -51,17 +53,19 @@ class Accessible : public testing::TestWithParam<double> {
 
 TEST_P(Accessible, TreeHoldsTheFrameWithButtonLogoAndCaption) {
   whileShown([&] {
-    Node& root = tree.root();
-    EXPECT_EQ(root.role(), Role::Application);
+    platform::AccessibleNode& root = tree.root();
+    EXPECT_EQ(root.role(), platform::AccessibleRole::Application);
     EXPECT_EQ(root.name(), "Tessaril");
     EXPECT_EQ(root.parent(), nullptr);
     ASSERT_EQ(root.children().size(), 1u);
-    EXPECT_EQ(frame().role(), Role::Frame);
+    EXPECT_EQ(frame().role(), platform::AccessibleRole::Frame);
     EXPECT_EQ(frame().name(), "FrmLoading");
     EXPECT_EQ(frame().description(), "AGUARDE .....");
     EXPECT_EQ(frame().parent(), &root);
-    const std::vector<std::pair<Role, std::string>> expected{
-        {Role::PushButton, "X"}, {Role::Image, ""}, {Role::Label, "AGUARDE ....."}};
+    const std::vector<std::pair<platform::AccessibleRole, std::string>> expected{
+        {platform::AccessibleRole::PushButton, "X"},
+        {platform::AccessibleRole::Image, ""},
+        {platform::AccessibleRole::Label, "AGUARDE ....."}};
     ASSERT_EQ(frame().children().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(child(i).role(), expected[i].first) << i;
@@ -86,14 +90,15 @@ TEST_P(Accessible, StatesFollowTheWindowAndTheFocus) {
   whileShown([&] {
     EXPECT_TRUE(frame().states().showing);
     EXPECT_TRUE(frame().states().busy);  // the logo's fade runs
-    Node& button = child(0);
+    platform::AccessibleNode& button = child(0);
     EXPECT_TRUE(button.states().focusable);
     EXPECT_FALSE(button.states().focused);
     EXPECT_FALSE(child(2).states().focusable);
     fx.backend().key(Key::Tab);
     FrmLoading->DeliverInput();
     EXPECT_TRUE(button.states().focused);
-    EXPECT_EQ(events.heard, (std::vector<std::pair<Node*, bool>>{{&button, true}}));
+    EXPECT_EQ(events.heard,
+              (std::vector<std::pair<platform::AccessibleNode*, bool>>{{&button, true}}));
     FrmLoading->Hide();
     EXPECT_FALSE(frame().states().showing);
     EXPECT_FALSE(frame().states().busy);
@@ -118,7 +123,7 @@ TEST_P(Accessible, ClickOnTheButtonClosesTheOverlayAsAMouseClickDoes) {
     EXPECT_EQ(child(1).actions(), std::vector<std::string>{});
     EXPECT_FALSE(child(1).doAction(0));
     EXPECT_FALSE(child(2).doAction(0));
-    Node& button = child(0);
+    platform::AccessibleNode& button = child(0);
     EXPECT_EQ(button.actions(), std::vector<std::string>{"click"});
     EXPECT_FALSE(button.doAction(1));
     EXPECT_FALSE(Application->Terminated());

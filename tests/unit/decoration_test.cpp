@@ -56,7 +56,7 @@ TEST_P(Decoration, TheBackendIsAskedForTheStoredFrameAroundTheClientArea) {
   LoadComposition(form, FramedClass(), composition(GetParam().style, GetParam().icons),
                   "framed.form");
   form.Show();
-  const platform::HeadlessWindow& window = *fx.backend().window();
+  const backends::headless::HeadlessWindow& window = *fx.backend().window();
   const platform::Decoration& d = window.decoration();
   const platform::Decoration& e = GetParam().expected;
   EXPECT_EQ(d.framed, e.framed);
@@ -104,7 +104,7 @@ TEST(FramedWindow, FollowsTheSizeTheUserGivesIt) {
   const Bitmap& screen = fx.backend().window()->screen();
   EXPECT_EQ(screen.width(), 640);
   EXPECT_EQ(screen.height(), 480);
-  EXPECT_NE(screen.pixel(639, 479), platform::HeadlessWindow::kUnpainted);
+  EXPECT_NE(screen.pixel(639, 479), backends::headless::HeadlessWindow::kUnpainted);
 }
 
 TEST(FramedWindow, ChangingTheStyleOfAShownWindowReachesTheBackend) {

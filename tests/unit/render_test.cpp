@@ -68,7 +68,7 @@ TEST_P(Overlay, DimsEverythingButTheParts) {
   EXPECT_EQ(screen.width(), int(std::lround(1920 * s)));
   EXPECT_EQ(screen.height(), int(std::lround(1030 * s)));
   EXPECT_TRUE(find(screen, screen.bounds(), [](uint32_t p) {
-                return p == platform::HeadlessWindow::kUnpainted;
+                return p == backends::headless::HeadlessWindow::kUnpainted;
               }).empty());
   for (const auto& [x, y] : {std::pair{0, 0}, {100, 900}, {1919, 1029}, {1880, 8}, {960, 300}}) {
     EXPECT_EQ(screen.pixel(int(x * s), int(y * s)), kDimmed) << x << "," << y;
@@ -98,7 +98,7 @@ TEST_P(Overlay, ButtonShowsHoverAndPressedStates) {
   const double x = 1896 * s, y = 19 * s;          // the button's centre
   const PixelRect face = device(1883, 10, 4, 4);  // inside the border, clear of the "X"
   std::vector<uint32_t> looks;
-  auto window = [&]() -> platform::HeadlessWindow& { return *fx.backend().window(); };
+  auto window = [&]() -> backends::headless::HeadlessWindow& { return *fx.backend().window(); };
   auto look = [&] { looks.push_back(window().screen().pixel(face.x, face.y)); };
   const double t = fx.backend().now();
   fx.backend().at(t + 0.1, look);
@@ -122,7 +122,7 @@ TEST_P(Overlay, ButtonShowsTheKeyboardFocus) {
   const double s = GetParam();
   const int border = std::max(1, int(std::lround(s)));
   const PixelRect button = device(1881, 8, 31, 22);
-  auto window = [&]() -> platform::HeadlessWindow& { return *fx.backend().window(); };
+  auto window = [&]() -> backends::headless::HeadlessWindow& { return *fx.backend().window(); };
   Bitmap before;
   const double t = fx.backend().now();
   fx.backend().at(t + 0.1, [&] { before = window().screen(); });

@@ -26,7 +26,7 @@ TEST_P(ResizeFromOutside, TheFormTakesTheSizeAndRealigns) {
   const ResizeCase& c = GetParam();
   testing_support::HeadlessFixture fx(1920, 1080, c.scale);
   Application->CreateForm(FrmLoading);
-  platform::HeadlessBackend& backend = fx.backend();
+  backends::headless::HeadlessBackend& backend = fx.backend();
   size_t callsBefore = 0;
   backend.at(1.0, [&] {
     callsBefore = backend.window()->calls().size();

@@ -15,7 +15,7 @@ namespace {
 
 // RunProgram takes a plain function, so the test's backend is reached
 // through this while one test runs.
-platform::HeadlessBackend* g_backend = nullptr;
+backends::headless::HeadlessBackend* g_backend = nullptr;
 const platform::ProgramIdentity kIdentity{"sample", "Sample"};
 
 struct BorrowedBackend : platform::Backend {
@@ -31,20 +31,24 @@ struct BorrowedBackend : platform::Backend {
 std::unique_ptr<platform::Backend> borrowBackend(const platform::ProgramIdentity&) {
   return std::make_unique<BorrowedBackend>();
 }
+std::string available() {
+  return {};
+}
+const platform::BackendEntry kBorrowed[] = {{"test", available, borrowBackend}};
 
 class Program : public testing::Test {
  protected:
   Program() : backend(1920, 1080, 1.0) { g_backend = &backend; }
   ~Program() override { g_backend = nullptr; }
 
-  int run() { return RunProgram(kIdentity, borrowBackend, Tessaril); }
+  int run() { return RunProgram(kIdentity, Tessaril, kBorrowed); }
   // Schedules a step `dt` seconds after the previous one.
   void then(double dt, std::function<void()> step) {
     when += dt;
     backend.at(when, std::move(step));
   }
 
-  platform::HeadlessBackend backend;
+  backends::headless::HeadlessBackend backend;
   double when = backend.now();
 };
 
@@ -155,10 +159,13 @@ class TBrokenForm : public TForm {
 TBrokenForm* BrokenForm = nullptr;
 
 TEST_F(Program, ABrokenCompositionIsReportedAndNothingIsShown) {
-  const int code = RunProgram(kIdentity, borrowBackend, [] {
-    Application->CreateForm(BrokenForm);
-    Application->Run();
-  });
+  const int code = RunProgram(
+      kIdentity,
+      [] {
+        Application->CreateForm(BrokenForm);
+        Application->Run();
+      },
+      kBorrowed);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(backend.window(), nullptr);
   EXPECT_EQ(backend.errors(),
@@ -166,27 +173,28 @@ TEST_F(Program, ABrokenCompositionIsReportedAndNothingIsShown) {
 }
 
 TEST_F(Program, AFailureOfThePlatformEndsWithExitCode1SignedWithTheProgramsName) {
+  const platform::BackendEntry failing[] = {
+      {"test", available,
+       [](const platform::ProgramIdentity&) -> std::unique_ptr<platform::Backend> {
+         throw PlatformError("cannot open display \":99\"");
+       }}};
   testing::internal::CaptureStderr();
-  const int code = RunProgram(
-      kIdentity,
-      [](const platform::ProgramIdentity&) -> std::unique_ptr<platform::Backend> {
-        throw PlatformError("cannot open display \":99\"");
-      },
-      Tessaril);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "sample: cannot open display \":99\"\n");
+  const int code = RunProgram(kIdentity, Tessaril, failing);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "sample: no display to show the window on (test: cannot open display \":99\")\n");
   EXPECT_EQ(code, 1);
 }
 
 // The backend is made for the program the entry names, not a name of its own.
 TEST_F(Program, TheBackendIsMadeForTheProgramsIdentity) {
   static platform::ProgramIdentity given;
+  const platform::BackendEntry recording[] = {
+      {"test", available, [](const platform::ProgramIdentity& identity) {
+         given = identity;
+         return borrowBackend(identity);
+       }}};
   const int code = RunProgram(
-      kIdentity,
-      [](const platform::ProgramIdentity& identity) {
-        given = identity;
-        return borrowBackend(identity);
-      },
-      [] {});
+      kIdentity, [] {}, recording);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(given.name, "sample");
   EXPECT_EQ(given.title, "Sample");

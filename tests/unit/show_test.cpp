@@ -47,7 +47,7 @@ TEST(Show, MovesAndSizesThenStartsTheFadeThenTurnsTransparent) {
   testing_support::HeadlessFixture fx;
   Application->CreateForm(FrmLoading);
   bool fadingWhenTransparent = false;
-  fx.backend().onWindowCreated = [&](platform::HeadlessWindow& window) {
+  fx.backend().onWindowCreated = [&](backends::headless::HeadlessWindow& window) {
     window.onCall = [&](const std::string& call) {
       if (call == "transparent")
         fadingWhenTransparent = FrmLoading->FloatAnimation1->Running();

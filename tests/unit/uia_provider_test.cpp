@@ -8,13 +8,13 @@
 #include <string>
 
 #include "framework/accessibility/control_tree.h"
+#include "framework/backends/win32/uia_host.h"
 #include "framework/core/application.h"
-#include "framework/platform/win32/uia_host.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
 
 using namespace gui;
-using namespace gui::platform::win32;
+using namespace gui::backends::win32;
 
 namespace {
 

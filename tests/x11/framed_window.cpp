@@ -28,5 +28,5 @@ void run() {
 }  // namespace
 
 int main() {
-  return RunProgram({"framed", "Framed"}, platform::createNativeBackend, run);
+  return RunProgram({"framed", "Framed"}, run);
 }

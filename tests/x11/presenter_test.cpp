@@ -14,12 +14,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "framework/platform/x11/argb_visual.h"
-#include "framework/platform/x11/image_presenter.h"
-#include "framework/platform/x11/render_presenter.h"
+#include "framework/backends/x11/argb_visual.h"
+#include "framework/backends/x11/image_presenter.h"
+#include "framework/backends/x11/render_presenter.h"
 
 using namespace gui;
-using platform::x11::WindowVisual;
+using backends::x11::WindowVisual;
 
 namespace {
 
@@ -62,15 +62,15 @@ class X11Presenter : public testing::TestWithParam<Case> {
     display_.reset(XOpenDisplay(nullptr));
     if (!display_)
       GTEST_SKIP() << "no X display";
-    visual_ = platform::x11::chooseVisual(display_.get(), DefaultScreen(display_.get()));
+    visual_ = backends::x11::chooseVisual(display_.get(), DefaultScreen(display_.get()));
     ASSERT_TRUE(visual_.alpha) << "the test server offers no ARGB visual";
   }
 
-  std::unique_ptr<platform::x11::Presenter> makePresenter(Kind kind, Drawable target) {
+  std::unique_ptr<backends::x11::Presenter> makePresenter(Kind kind, Drawable target) {
     Display* d = display_.get();
     if (kind == Kind::Image)
-      return std::make_unique<platform::x11::ImagePresenter>(d, target, visual_, false);
-    return std::make_unique<platform::x11::RenderPresenter>(
+      return std::make_unique<backends::x11::ImagePresenter>(d, target, visual_, false);
+    return std::make_unique<backends::x11::RenderPresenter>(
         d, target, visual_, XRenderFindVisualFormat(d, visual_.visual));
   }
 
@@ -85,10 +85,10 @@ TEST_P(X11Presenter, DrawsTheOverlayAsTheCanvasDoes) {
   const Case& c = GetParam();
   testing_support::HeadlessFixture fx(c.width, c.height, c.scale);
   Display* d = display_.get();
-  std::unique_ptr<platform::x11::Presenter> presenter;
+  std::unique_ptr<backends::x11::Presenter> presenter;
   Pixmap target = None;
-  fx.backend().onWindowCreated = [&](platform::HeadlessWindow& window) {
-    window.onPresent = [&](const render::DisplayList& list) {
+  fx.backend().onWindowCreated = [&](backends::headless::HeadlessWindow& window) {
+    window.onPresent = [&](const DisplayList& list) {
       if (!presenter) {
         target = XCreatePixmap(d, DefaultRootWindow(d), unsigned(list.windowWidth),
                                unsigned(list.windowHeight), 32);

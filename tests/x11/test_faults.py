@@ -92,7 +92,7 @@ class Faults(harness.ProgramTest):
                               f"{time.monotonic() - killed:.3f} s after the server")
                         expected = {LOST}
                         if maybe_before_connecting:
-                            expected.add(f'tessaril: cannot open display "{session.name}"\n')
+                            expected.add(harness.no_display(f'cannot open display "{session.name}"'))
                         self.assertIn(program.error_output(), expected,
                                       "not the program's one line about the display")
 
@@ -103,7 +103,8 @@ class Faults(harness.ProgramTest):
             self.assertEqual(program.wait(HANG_LIMIT), 1)
         finally:
             program.stop()
-        self.assertEqual(program.error_output(), f'tessaril: cannot open display "{display}"\n')
+        self.assertEqual(program.error_output(),
+                         harness.no_display(f'cannot open display "{display}"'))
 
 
 class HostileRun(harness.Program):
@@ -184,18 +185,18 @@ class HostileStart(harness.ProgramTest):
             f.truncate(2 << 20)
         with XSession(1920, 1080) as session:
             name = session.name
-            refused = f'tessaril: cannot open display "{name}": the authority file'
+            refused = f'cannot open display "{name}": the authority file'
             cases = [
-                ("/dev/zero", f'{refused} "/dev/zero" is not a regular file\n'),
-                ("/dev/urandom", f'{refused} "/dev/urandom" is not a regular file\n'),
-                (fifo, f'{refused} "{fifo}" is not a regular file\n'),
-                (large, f'{refused} "{large}" is larger than 1 MB\n'),
+                ("/dev/zero", f'{refused} "/dev/zero" is not a regular file'),
+                ("/dev/urandom", f'{refused} "/dev/urandom" is not a regular file'),
+                (fifo, f'{refused} "{fifo}" is not a regular file'),
+                (large, f'{refused} "{large}" is larger than 1 MB'),
             ]
             for authority, message in cases:
                 with self.subTest(authority=authority):
                     program = HostileRun(self.command, session, dict(session.env, XAUTHORITY=authority))
                     harness.check_ended(program, 1, HANG_LIMIT)
-                    self.assertEqual(program.error_output(), message)
+                    self.assertEqual(program.error_output(), harness.no_display(message))
 
     def test_server_that_never_answers(self):
         number = self.claim_display_number()
@@ -213,6 +214,8 @@ class HostileStart(harness.ProgramTest):
             print(f"gave up after {time.monotonic() - started:.1f} s")
         finally:
             program.stop()
+        # Said from the alarm that ends the wait, which has no way back to
+        # the choice of backend.
         self.assertEqual(program.error_output(), f'tessaril: cannot open display ":{number}": '
                                                  "the X server did not answer within 10 s\n")
 

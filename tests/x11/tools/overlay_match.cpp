@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-#include "framework/platform/headless/headless_backend.h"
+#include "framework/backends/headless/backend.h"
 #include "framework/program/framework.h"
 #include "framework/render/pixel_ops.h"
 #include "ui/ULoading.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "overlay_match: cannot open the display\n");
     return 2;
   }
-  platform::HeadlessBackend backend(width, height, scale);
+  backends::headless::HeadlessBackend backend(width, height, scale);
   Framework framework(backend);
   TFrmLoading form(nullptr);
   FrmLoading = &form;

@@ -1,0 +1,138 @@
+#include "framework/backends/headless/backend.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/base/errors.h"
+#include "framework/render/canvas.h"
+#include "framework/render/recorder.h"
+
+namespace gui::backends::headless {
+
+void HeadlessWindow::log(std::string line) {
+  calls_.push_back(std::move(line));
+  if (onCall)
+    onCall(calls_.back());
+}
+
+void HeadlessWindow::setCaption(const std::string& utf8) {
+  caption_ = utf8;
+  log("caption " + utf8);
+}
+
+void HeadlessWindow::setBounds(const PixelRect& b) {
+  bounds_ = b;
+  log("bounds " + std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.width) +
+      " " + std::to_string(b.height));
+}
+
+void HeadlessWindow::resizedByUser(int width, int height) {
+  bounds_.width = width;
+  bounds_.height = height;
+  listener_.onResize(width, height);
+}
+
+void HeadlessWindow::setVisible(bool visible) {
+  visible_ = visible;
+  log(visible ? "visible" : "hidden");
+}
+
+void HeadlessWindow::setTransparent(bool transparent) {
+  transparent_ = transparent;
+  log(transparent ? "transparent" : "opaque");
+}
+
+void HeadlessWindow::present(const DisplayList& list) {
+  if (onPresent)
+    onPresent(list);
+  if (screen_.width() != list.windowWidth || screen_.height() != list.windowHeight) {
+    screen_ = Bitmap(list.windowWidth, list.windowHeight);
+    for (int y = 0; y < screen_.height(); ++y)
+      std::fill_n(screen_.row(y), screen_.width(), kUnpainted);
+  }
+  const PixelRect& area = list.area;
+  {
+    render::Canvas canvas(screen_, 1.0, area);
+    render::replay(list, canvas);
+  }
+  presents_.push_back(area);
+  if (presents_.size() > kPresentsKept)
+    presents_.pop_front();
+}
+
+HeadlessBackend::HeadlessBackend(int width, int height, double scale)
+    : metrics_{{0, 0, width, height}, scale} {}
+
+std::unique_ptr<platform::NativeWindow> HeadlessBackend::createWindow(
+    platform::WindowListener& listener) {
+  auto window = std::make_unique<HeadlessWindow>(listener);
+  window_ = window.get();
+  if (onWindowCreated)
+    onWindowCreated(*window_);
+  return window;
+}
+
+void HeadlessBackend::waitEvents(double timeout) {
+  if (!scheduled_.empty()) {
+    const auto next = scheduled_.begin();
+    if (timeout < 0 || next->first <= clock_ + timeout) {
+      clock_ = std::max(clock_, next->first);
+      const std::function<void()> action = std::move(next->second);
+      scheduled_.erase(next);
+      action();
+      return;
+    }
+  }
+  if (paced_)
+    sleepFor(timeout);
+  else if (timeout < 0)
+    throw PlatformError("headless: waiting for an event that nothing will send");
+  clock_ += std::max(timeout, 0.0);
+}
+
+void HeadlessBackend::sleepFor(double seconds) {
+#ifdef _WIN32
+  Sleep(seconds < 0 ? INFINITE : DWORD(std::min(std::ceil(seconds * 1000.0), 1e9)));
+#else
+  if (seconds < 0) {
+    pause();
+    return;
+  }
+  const double whole = std::floor(seconds);
+  const timespec wait{time_t(whole), long((seconds - whole) * 1e9)};
+  nanosleep(&wait, nullptr);
+#endif
+}
+
+std::unique_ptr<platform::Backend> HeadlessBackend::create(const platform::ProgramIdentity&) {
+  auto backend = std::make_unique<HeadlessBackend>(1920, 1080, 1.0);
+  backend->paced_ = true;
+  return backend;
+}
+
+void HeadlessBackend::at(double time, std::function<void()> action) {
+  scheduled_.emplace(time, std::move(action));
+}
+
+void HeadlessBackend::resize(int width, int height) {
+  window_->resizedByUser(width, height);
+}
+
+void HeadlessBackend::click(double x, double y) {
+  window_->listener().onMouseMove(x, y);
+  window_->listener().onMouseDown(x, y);
+  window_->listener().onMouseUp(x, y);
+}
+
+void HeadlessBackend::key(Key key, bool shift) {
+  window_->listener().onKeyDown({key, shift});
+}
+
+}  // namespace gui::backends::headless

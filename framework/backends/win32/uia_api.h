@@ -1,0 +1,55 @@
+// The parts of UI Automation the providers use. uiautomationcore.dll is
+// looked up at run time (Windows 7 and later have it; without it the window
+// simply answers no automation client). The toolchain's headers lack the
+// Invoke pattern's interface and a few documented constants, and its API
+// header does not compile as C++: those are declared here.
+#pragma once
+
+#include <ole2.h>
+#include <uiautomationcore.h>
+#include <windows.h>
+
+#include "framework/backends/win32/system_library.h"
+
+MIDL_INTERFACE("54fcb24b-e18e-47a2-b4d3-eccbe77599a2")
+IInvokeProvider : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
+};
+__CRT_UUID_DECL(IInvokeProvider, 0x54fcb24b, 0xe18e, 0x47a2, 0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75,
+                0x99, 0xa2)
+
+namespace gui::backends::win32::uia {
+
+constexpr LONG kRootObjectId = -25;  // WM_GETOBJECT's lParam when UI Automation asks
+constexpr int kAppendRuntimeId = 3;
+constexpr PATTERNID kInvokePattern = 10000;
+constexpr EVENTID kFocusChangedEvent = 20005;
+constexpr PROPERTYID kProcessId = 30002, kControlType = 30003, kName = 30005,
+                     kHasKeyboardFocus = 30008, kIsKeyboardFocusable = 30009, kIsEnabled = 30010,
+                     kAutomationId = 30011, kHelpText = 30013, kIsControlElement = 30016,
+                     kIsContentElement = 30017, kIsOffscreen = 30022, kFrameworkId = 30024,
+                     kItemStatus = 30026;
+constexpr long kButton = 50000, kImage = 50006, kText = 50020, kWindow = 50032;
+
+class Api {
+ public:
+  Api();
+  bool available() const { return returnProvider_ && hostFromHwnd_; }
+
+  LRESULT returnProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
+                         IRawElementProviderSimple* provider) const;
+  HRESULT hostFromHwnd(HWND hwnd, IRawElementProviderSimple** provider) const;
+  void raiseEvent(IRawElementProviderSimple* provider, EVENTID event) const;
+
+ private:
+  using ReturnProvider = LRESULT WINAPI(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
+  using HostFromHwnd = HRESULT WINAPI(HWND, IRawElementProviderSimple**);
+  using RaiseEvent = HRESULT WINAPI(IRawElementProviderSimple*, EVENTID);
+
+  SystemLibrary library_;
+  ReturnProvider* returnProvider_;
+  HostFromHwnd* hostFromHwnd_;
+  RaiseEvent* raiseEvent_;
+};
+
+}  // namespace gui::backends::win32::uia

@@ -1,0 +1,46 @@
+// UI Automation for the backend's windows: answers WM_GETOBJECT with the
+// provider of the window's frame, keeps one provider per accessible node and
+// raises focus events. Until a client asks a window, nothing of it is made.
+#pragma once
+
+#include <map>
+
+#include "framework/backends/win32/uia_api.h"
+#include "framework/backends/win32/uia_provider.h"
+#include "framework/platform/accessible_node.h"
+#include "framework/platform/backend.h"
+
+namespace gui::backends::win32::uia {
+
+class Host final : public platform::AccessibleEvents, private ProviderHost {
+ public:
+  Host() = default;
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Null withdraws the tree: every provider handed out is detached first.
+  void setTree(platform::AccessibleTree* tree);
+  // WM_GETOBJECT of `window`: true, with the message's result, when it
+  // asks for UI Automation's root and the window has a frame in the tree.
+  // Throws nothing.
+  bool getObject(HWND hwnd, const platform::NativeWindow& window, WPARAM wParam, LPARAM lParam,
+                 LRESULT& result);
+  // The window is being destroyed: its providers are detached.
+  void windowGone(HWND hwnd);
+  void focusChanged(platform::AccessibleNode& node, bool focused) override;
+
+  // The provider of `node` (made on first use); borrowed. For tests.
+  Provider* providerOf(platform::AccessibleNode* node, HWND window) override;
+
+ private:
+  HRESULT hostProvider(HWND window, IRawElementProviderSimple** provider) override;
+  void detach(HWND window, bool everyWindow);
+
+  Api api_;
+  platform::AccessibleTree* tree_ = nullptr;
+  std::map<platform::AccessibleNode*, Provider*> providers_;  // one reference each
+  int nextId_ = 1;
+};
+
+}  // namespace gui::backends::win32::uia

@@ -1,0 +1,214 @@
+#include "framework/backends/x11/connection.h"
+
+#include <X11/Xlib-xcb.h>
+#include <X11/extensions/Xrandr.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "framework/backends/x11/connect_guard.h"
+#include "framework/backends/x11/screen_metrics.h"
+#include "framework/base/errors.h"
+#include "framework/services/unix/descriptor_limit.h"
+
+namespace gui::backends::x11 {
+namespace {
+
+bool trapActive = false;
+bool trapped = false;
+bool errorReported = false;
+::Window watchedWindow = None;
+bool watchedWindowLost = false;
+
+// Errors naming our window come after something else destroyed it; the loss
+// is reported once, by the event loop, instead of as protocol errors.
+bool namesLostWindow(const XErrorEvent& error) {
+  return watchedWindow != None && error.resourceid == watchedWindow &&
+         (error.error_code == BadWindow || error.error_code == BadDrawable);
+}
+
+// The handlers are the whole process's, and so is the name they sign with.
+std::string programName;
+
+// A protocol error is not fatal: the classic case is a window the compositor
+// or the window manager destroyed a moment before our request reached it.
+// One line tells that something went wrong without flooding the terminal.
+int onProtocolError(Display* display, XErrorEvent* error) {
+  if (trapActive) {
+    trapped = true;
+    return 0;
+  }
+  // Once the window is gone, what failed with it (a pixmap made for it, a
+  // picture on that pixmap) is part of the same loss.
+  if (watchedWindowLost || namesLostWindow(*error)) {
+    watchedWindowLost = true;
+    return 0;
+  }
+  if (!errorReported) {
+    errorReported = true;
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", programName.c_str(), text,
+                 error->request_code, error->minor_code);
+  }
+  return 0;
+}
+
+// _exit, not exit: the destructors that exit would run talk to the display
+// that is gone. Installed before the connection is opened, so a server that
+// dies while XOpenDisplay is still talking to it ends the program the same way.
+// Xlib and XCB also give up the connection when they cannot allocate what a
+// reply needs (a resource database of many megabytes, say); that is said as
+// what it is.
+int onConnectionLost(Display* display) {
+  const bool outOfMemory = errno == ENOMEM;
+  switch (xcb_connection_has_error(XGetXCBConnection(display))) {
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+      std::fprintf(stderr, "%s: not enough memory\n", programName.c_str());
+      break;
+    case XCB_CONN_CLOSED_FDPASSING_FAILED:
+      std::fprintf(stderr, "%s: cannot pass a file descriptor to the X server\n",
+                   programName.c_str());
+      break;
+    default:
+      std::fprintf(stderr, "%s: %s\n", programName.c_str(),
+                   outOfMemory ? "not enough memory" : "lost the connection to the X server");
+  }
+  _exit(1);
+}
+
+std::string displayName() {
+  const char* name = std::getenv("DISPLAY");
+  return name && *name ? name : ":0";
+}
+
+// Shared memory passed as a descriptor came with MIT-SHM 1.2.
+bool offersMemoryByDescriptor(Display* display) {
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  // Null once the connection has failed: the server may be gone already.
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+  if (!extension || !extension->present)
+    return false;
+  std::unique_ptr<xcb_shm_query_version_reply_t, decltype(&std::free)> version(
+      xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr),
+      std::free);
+  return version && (version->major_version > 1 ||
+                     (version->major_version == 1 && version->minor_version >= 2));
+}
+
+// Opens the display with the handlers in place, and ignores SIGPIPE, so that
+// a write to a server that just died is a lost connection, not a signal.
+Display* openDisplay() {
+  const std::string problem = authorityProblem();
+  if (!problem.empty())
+    throw PlatformError("cannot open display \"" + displayName() + "\": " + problem);
+  std::signal(SIGPIPE, SIG_IGN);
+  XSetErrorHandler(onProtocolError);
+  XSetIOErrorHandler(onConnectionLost);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    const std::string shortage = platform::descriptorShortage();
+    throw PlatformError("cannot open display \"" + displayName() + "\"" +
+                        (shortage.empty() ? "" : ": " + shortage));
+  }
+  return display;
+}
+
+}  // namespace
+
+Connection::Connection(const platform::ProgramIdentity& identity) : identity_(identity) {
+  programName = identity.name;
+  ConnectWatchdog watchdog(identity.name, displayName());
+  display_ = openDisplay();
+  atoms_ = Atoms::intern(display_, screen());
+  watchDisplays();
+  primary_ = readPrimaryDisplay(display_, screen());
+}
+
+void Connection::watchDisplays() {
+  int errorBase = 0;
+  if (!XRRQueryExtension(display_, &randrEventBase_, &errorBase)) {
+    randrEventBase_ = -1;
+    return;
+  }
+  // A new screen size, and CRTCs and outputs changing; a monitor set by hand
+  // (xrandr --setmonitor) sends nothing, so it is seen only at start.
+  XRRSelectInput(display_, root(),
+                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+}
+
+void Connection::addDisplayListener(DisplayListener* listener) {
+  displayListeners_.push_back(listener);
+}
+
+void Connection::removeDisplayListener(DisplayListener* listener) {
+  std::erase(displayListeners_, listener);
+}
+
+bool Connection::takeDisplayChange(XEvent& event) {
+  if (randrEventBase_ < 0 || event.type < randrEventBase_ ||
+      event.type >= randrEventBase_ + RRNumberEvents)
+    return false;
+  XRRUpdateConfiguration(&event);  // Xlib's idea of the screen size
+  displayChanged_ = true;
+  return true;
+}
+
+void Connection::notifyDisplayChange() {
+  if (!displayChanged_)
+    return;
+  displayChanged_ = false;
+  primary_ = readPrimaryDisplay(display_, screen());
+  for (DisplayListener* listener : std::vector(displayListeners_))
+    listener->onDisplayChange(primary_);
+}
+
+Connection::~Connection() {
+  XCloseDisplay(display_);
+}
+
+void Connection::watchWindow(::Window window) {
+  watchedWindow = window;
+  watchedWindowLost = false;
+}
+
+void Connection::loseWindow() {
+  watchedWindowLost = true;
+}
+
+bool Connection::windowLost() const {
+  return watchedWindowLost;
+}
+
+bool Connection::canShareMemory() const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(ConnectionNumber(display_), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return false;
+  return address.ss_family == AF_UNIX && offersMemoryByDescriptor(display_);
+}
+
+ErrorTrap::ErrorTrap(Display* display) : display_(display) {
+  XSync(display_, False);
+  trapActive = true;
+  trapped = false;
+}
+
+ErrorTrap::~ErrorTrap() {
+  XSync(display_, False);
+  trapActive = false;
+}
+
+bool ErrorTrap::failed() {
+  XSync(display_, False);
+  return trapped;
+}
+
+}  // namespace gui::backends::x11

@@ -1,0 +1,89 @@
+// The program's one connection to the X server, with the error handlers that
+// decide what an X failure does to the process.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "framework/backends/x11/atoms.h"
+#include "framework/base/geometry.h"
+#include "framework/platform/identity.h"
+
+namespace gui::backends::x11 {
+
+// Told when the screen or its monitors changed.
+class DisplayListener {
+ public:
+  virtual void onDisplayChange(const PixelRect& primary) = 0;
+
+ protected:
+  ~DisplayListener() = default;
+};
+
+class Connection {
+ public:
+  // Opens $DISPLAY for the program `identity` names, which signs the error
+  // handlers' messages. Throws PlatformError when there is no server to
+  // reach; ends the program with exit code 1 when the server does not answer.
+  explicit Connection(const platform::ProgramIdentity& identity);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  Display* display() const { return display_; }
+  int screen() const { return DefaultScreen(display_); }
+  ::Window root() const { return RootWindow(display_, screen()); }
+  const Atoms& atoms() const { return atoms_; }
+  const platform::ProgramIdentity& identity() const { return identity_; }
+  // True when the server runs on this machine (a Unix socket) and takes
+  // shared memory as a descriptor (MIT-SHM 1.2), so that it can read images
+  // from memory we share with it.
+  bool canShareMemory() const;
+
+  // The program's window, whose destruction by another client (or the
+  // errors that follow it) marks it lost instead of being reported.
+  void watchWindow(::Window window);
+  void loseWindow();
+  bool windowLost() const;
+
+  void addDisplayListener(DisplayListener* listener);
+  void removeDisplayListener(DisplayListener* listener);
+  // Takes RandR's notifications: false for any other event. The listeners
+  // hear of the change through notifyDisplayChange, once the events that
+  // came together have all been read.
+  bool takeDisplayChange(XEvent& event);
+  void notifyDisplayChange();
+  // The primary display, clamped to the screen: read at start and again on
+  // each change, not on every question (each read is server round trips).
+  const PixelRect& primaryDisplay() const { return primary_; }
+
+ private:
+  void watchDisplays();
+
+  platform::ProgramIdentity identity_;
+  Display* display_ = nullptr;
+  Atoms atoms_;
+  int randrEventBase_ = -1;  // -1 without RandR
+  bool displayChanged_ = false;
+  PixelRect primary_;
+  std::vector<DisplayListener*> displayListeners_;
+};
+
+// Catches the protocol errors of the requests made while it lives, instead of
+// reporting them, so that the caller can try something and fall back.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display);
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // Waits for the server to handle every request so far; true if one failed.
+  bool failed();
+
+ private:
+  Display* display_;
+};
+
+}  // namespace gui::backends::x11

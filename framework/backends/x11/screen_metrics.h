@@ -1,0 +1,33 @@
+// Where the primary display is and how large a logical unit is on it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <string_view>
+
+#include "framework/platform/backend.h"
+
+namespace gui::backends::x11 {
+
+// The primary display is RandR's primary monitor, else its first monitor,
+// else the whole screen; clamped to the screen, since a monitor can be set
+// anywhere, off the screen or larger than it.
+PixelRect readPrimaryDisplay(Display* display, int screen);
+
+// The scale the Xft.dpi resource asks for; 1 without one. Reads the resource
+// database the server gave when the connection opened.
+double readResourceScale(Display* display);
+
+// The part of `monitor` on `screen`; the whole screen when none of it is.
+PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen);
+
+// The lines of a resource database (backslash-continued lines whole) that
+// mention "dpi" in any case, the only ones that can set Xft.dpi.
+std::string linesNamingDpi(std::string_view database);
+
+// Xft.dpi / 96 for a resource value such as "120" or "137.5"; 1 when the
+// value is not a number or is outside what a real display could have.
+double scaleFromDpi(std::string_view value);
+
+}  // namespace gui::backends::x11

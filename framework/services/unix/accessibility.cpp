@@ -1,0 +1,80 @@
+// Starting accessibility for any Linux backend: the AT-SPI module is loaded
+// only when the display server advertises an accessibility bus or a session
+// bus could say accessibility is on, and the tree is published only when it
+// is. Once loaded the module stays for the life of the process (GLib's type
+// system cannot be unloaded).
+#include "framework/platform/accessibility_service.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "framework/base/errors.h"
+#include "framework/services/atspi/module.h"
+
+namespace gui::platform {
+namespace {
+
+constexpr const char* kModule = "tessaril-atspi.so";
+
+// Never the working directory: a module found there would be whatever
+// whoever chose the directory put in it.
+std::string executableDirectory() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0)
+    throw PlatformError("accessibility is on but the program cannot find its own folder");
+  const std::string file(path, size_t(length));
+  return file.substr(0, file.rfind('/'));
+}
+
+// Next to the executable (the build tree), else where it is installed.
+void* loadModule() {
+  const std::string here = executableDirectory();
+  const std::vector<std::string> places{here + "/" + kModule,
+                                        here + "/" TESSARIL_MODULE_DIR "/" + kModule};
+  std::string errors;
+  for (const std::string& place : places) {
+    if (void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+      return module;
+    errors += std::string("; ") + dlerror();
+  }
+  throw PlatformError("accessibility is on but its module cannot be loaded" + errors);
+}
+
+template <class Function>
+Function* entry(void* module, const char* name) {
+  auto* function = reinterpret_cast<Function*>(dlsym(module, name));
+  if (!function)
+    throw PlatformError(std::string("the accessibility module lacks ") + name);
+  return function;
+}
+
+}  // namespace
+
+std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree, bool advertised) {
+  namespace atspi = services::atspi;
+  if (!advertised && !atspi::sessionBusAddress())
+    return nullptr;
+  static void* const module = loadModule();
+  if (!advertised &&
+      !entry<atspi::SessionEnabledFunction>(module, "tessaril_atspi_session_enabled")())
+    return nullptr;
+  std::string error;
+  std::unique_ptr<AccessibilityService> service(
+      entry<atspi::StartFunction>(module, "tessaril_atspi_start")(tree, error));
+  if (!service)
+    throw PlatformError(error);
+  return service;
+}
+
+int pollThrough(AccessibilityService* service, std::span<pollfd> fds, int timeoutMs) {
+  if (service)
+    return service->poll(fds, timeoutMs);
+  return ::poll(fds.data(), nfds_t(fds.size()), timeoutMs);
+}
+
+}  // namespace gui::platform

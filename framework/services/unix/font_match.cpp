@@ -1,0 +1,93 @@
+#include "framework/services/unix/font_match.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/base/errors.h"
+#include "framework/services/unix/descriptor_limit.h"
+#include "framework/services/unix/font_system.h"
+
+namespace gui::platform {
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+const FcChar8* fcText(const std::string& text) {
+  return reinterpret_cast<const FcChar8*>(text.c_str());
+}
+
+Pattern makePattern(const FontRequest& request, const std::string& family) {
+  Pattern pattern(FcPatternCreate());
+  if (!pattern)
+    throw PlatformError("fontconfig: out of memory");
+  FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+  // Weights are asked on the 100..900 scale; fontconfig has its own.
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                      FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, request.pixelSize);
+  return pattern;
+}
+
+FontFile toFontFile(const FcPattern& match, const std::string& family) {
+  auto* pattern = const_cast<FcPattern*>(&match);
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &path) != FcResultMatch)
+    return {};
+  FontFile file{reinterpret_cast<const char*>(path), 0, family, false};
+  FcPatternGetInteger(pattern, FC_INDEX, 0, &file.index);
+  FcChar8* matchedFamily = nullptr;
+  if (FcPatternGetString(pattern, FC_FAMILY, 0, &matchedFamily) == FcResultMatch)
+    file.family = reinterpret_cast<const char*>(matchedFamily);
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(pattern, FC_EMBOLDEN, 0, &embolden);
+  file.embolden = embolden == FcTrue;
+  return file;
+}
+
+}  // namespace
+
+// "sans-serif" is the alias the desktop's settings point at their
+// user-interface font.
+FontMatches::FontMatches(FcConfig* config, const FontRequest& request)
+    : config_(config), family_(request.family.empty() ? "sans-serif" : request.family) {
+  Pattern pattern = makePattern(request, family_);
+  if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) {
+    throw PlatformError("fontconfig: cannot prepare the request for \"" + family_ + "\"");
+  }
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  // Untrimmed: trimming drops a font that covers nothing a better one does,
+  // and so the intact twin of a broken file.
+  sorted_ = FcFontSort(config, pattern.get(), FcFalse, nullptr, &result);
+  if (!sorted_ || sorted_->nfont == 0) {
+    if (sorted_)
+      FcFontSetDestroy(sorted_);
+    const std::string shortage = descriptorShortage();
+    throw PlatformError(shortage.empty()
+                            ? "no font is installed: fontconfig found none for \"" + family_ + "\""
+                            : "cannot read the fonts: " + shortage);
+  }
+  pattern_ = pattern.release();
+}
+
+FontMatches::~FontMatches() {
+  FcFontSetDestroy(sorted_);
+  FcPatternDestroy(pattern_);
+}
+
+// What FcFontMatch would give for this font: the request's own settings
+// (size, synthetic bold) applied to it.
+FontFile FontMatches::at(int i) const {
+  Pattern match(FcFontRenderPrepare(config_, pattern_, sorted_->fonts[i]));
+  return match ? toFontFile(*match, family_) : FontFile{};
+}
+
+std::string defaultUiFontFamily() {
+  return FontMatches(sharedFontSystem()->config.get(), FontRequest{}).at(0).family;
+}
+
+}  // namespace gui::platform

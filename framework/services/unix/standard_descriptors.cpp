@@ -1,0 +1,28 @@
+#include "framework/services/unix/standard_descriptors.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "framework/platform/services.h"
+
+namespace gui::platform {
+
+bool openMissingStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    // open() returns the lowest free number, which is this one.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd)
+      return false;
+  }
+  return true;
+}
+
+bool prepareProcess() {
+  return openMissingStandardDescriptors();
+}
+
+}  // namespace gui::platform
