@@ -22,9 +22,7 @@ class Presenter {
   // maps the window, then the rest drawn straight onto the window. The
   // background pixel for `list`, or nothing when it does not begin with a
   // clear of the whole window or this presenter cannot draw the rest so.
-  virtual std::optional<unsigned long> background(const DisplayList&) const {
-    return std::nullopt;
-  }
+  virtual std::optional<unsigned long> background(const DisplayList&) const { return std::nullopt; }
   // Draws what `list` puts over its clear straight onto the mapped window.
   virtual void presentOverBackground(const DisplayList&) {}
   // Takes the events the presenter waits for; false for any other.
