@@ -32,6 +32,7 @@ import subprocess
 import time
 
 import harness
+from figures import parse_size, peak_rss_mb
 from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -47,14 +48,6 @@ def cpu_seconds(pid):
     """Time on a CPU so far, in nanoseconds counted by the scheduler."""
     with open(f"/proc/{pid}/schedstat") as f:
         return int(f.read().split()[0]) / 1e9
-
-
-def peak_rss_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    raise RuntimeError("no VmHWM in /proc/PID/status")
 
 
 def first_frame_ms(session, command, window):
@@ -104,14 +97,6 @@ def one_run(command_for, size, seconds, floor_program):
             "xvfb cpu %": cpu["xvfb"], "xcompmgr cpu %": cpu["xcompmgr"],
             "all three cpu %": cpu["program"] + cpu["xvfb"] + cpu["xcompmgr"],
             "wake-up floor %": cpu["floor"], "peak rss MB": rss}
-
-
-def parse_size(text):
-    try:
-        width, height = (int(n) for n in text.split("x"))
-    except ValueError:
-        raise argparse.ArgumentTypeError(f"not a size like 1920x1080: {text}") from None
-    return width, height
 
 
 def target_of(key, ratio):

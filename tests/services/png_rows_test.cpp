@@ -414,7 +414,7 @@ TEST(PngDecoder, KeepsRefusingAfterARowFailed) {
   try {
     decoder = openPng(png);
   } catch (const DecodeError&) {
-    // WIC decodes the whole image when it opens it.
+    // A decoder that decodes the whole image as it opens it refuses it there.
     EXPECT_FALSE(kLibpng) << "libpng decodes the rows as they are read";
     return;
   }
