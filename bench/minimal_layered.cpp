@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
   windowClass.lpszClassName = L"MinimalLayered";
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
   RegisterClassW(&windowClass);
-  const HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, L"MinimalLayered",
-                                      L"MinimalLayered", WS_POPUP, 0, 0, width, height, nullptr,
-                                      nullptr, instance, nullptr);
+  const HWND window =
+      CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, L"MinimalLayered", L"MinimalLayered", WS_POPUP,
+                      0, 0, width, height, nullptr, nullptr, instance, nullptr);
   BITMAPINFO format{};
   format.bmiHeader.biSize = sizeof format.bmiHeader;
   format.bmiHeader.biWidth = width;

@@ -81,8 +81,8 @@ PngBands::PngBands(std::span<const uint8_t> png) : png_(png) {
   pixelBytes_ = std::max<size_t>(1, size_t(samples) * bitDepth_ / 8);
   // The chunks are whole (checkPngChunks): the walk ends at IEND at the latest.
   idat_ = kHeaderEnd;
-  while (!isImageData(idat_) && !std::equal(png.begin() + long(idat_) + 4,
-                                            png.begin() + long(idat_) + 8, "IEND")) {
+  while (!isImageData(idat_) &&
+         !std::equal(png.begin() + long(idat_) + 4, png.begin() + long(idat_) + 8, "IEND")) {
     const size_t chunk = 12 + bigEndian(png, idat_);
     header_.insert(header_.end(), png.begin() + long(idat_), png.begin() + long(idat_ + chunk));
     idat_ += chunk;
@@ -162,7 +162,8 @@ void PngBands::unfilter(uint8_t filter) {
       for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + (left(i) + above[i]) / 2);
       break;
     case 4:
-      for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + paeth(left(i), above[i], upperLeft(i)));
+      for (size_t i = 0; i < n; ++i)
+        row[i] = uint8_t(row[i] + paeth(left(i), above[i], upperLeft(i)));
       break;
     default:
       fail("unknown filter " + std::to_string(filter) + " in row " + std::to_string(nextRow_));
@@ -188,8 +189,14 @@ void PngBands::writeBand(int rows) {
                 Z_NO_COMPRESSION) != Z_OK)
     fail("out of memory");
   band_.resize(chunk + 8 + size);
-  const uint8_t lengthAndType[8] = {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8),
-                                    uint8_t(size), 'I', 'D', 'A', 'T'};
+  const uint8_t lengthAndType[8] = {uint8_t(size >> 24),
+                                    uint8_t(size >> 16),
+                                    uint8_t(size >> 8),
+                                    uint8_t(size),
+                                    'I',
+                                    'D',
+                                    'A',
+                                    'T'};
   std::copy(lengthAndType, lengthAndType + 8, band_.begin() + long(chunk));
   putBigEndian(band_, uint32_t(crc32(0, band_.data() + chunk + 4, uInt(4 + size))));
   putChunk(band_, "IEND", {});
