@@ -143,27 +143,28 @@ void PngBands::readRow() {
   ++nextRow_;
 }
 
+// The first pixel of a row has nothing to its left: its bytes see 0 there.
 void PngBands::unfilter(uint8_t filter) {
   uint8_t* row = row_.data() + 1;
   const uint8_t* above = previous_.data() + 1;
-  const size_t n = rowBytes_, bpp = pixelBytes_;
-  const auto left = [&](size_t i) { return i >= bpp ? int(row[i - bpp]) : 0; };
-  const auto upperLeft = [&](size_t i) { return i >= bpp ? int(above[i - bpp]) : 0; };
+  const size_t n = rowBytes_, bpp = std::min(pixelBytes_, rowBytes_);
   switch (filter) {
     case 0:
       break;
     case 1:
-      for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + left(i));
+      for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
       break;
     case 2:
       for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + above[i]);
       break;
     case 3:
-      for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + (left(i) + above[i]) / 2);
+      for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + above[i] / 2);
+      for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] + above[i]) / 2);
       break;
     case 4:
-      for (size_t i = 0; i < n; ++i)
-        row[i] = uint8_t(row[i] + paeth(left(i), above[i], upperLeft(i)));
+      for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + above[i]);
+      for (size_t i = bpp; i < n; ++i)
+        row[i] = uint8_t(row[i] + paeth(row[i - bpp], above[i], above[i - bpp]));
       break;
     default:
       fail("unknown filter " + std::to_string(filter) + " in row " + std::to_string(nextRow_));

@@ -59,10 +59,18 @@ class ComScope {
 
 constexpr int kBandRows = 32;
 
+ComPtr<IWICImagingFactory> makeFactory() {
+  ComPtr<IWICImagingFactory> factory;
+  check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                         IID_PPV_ARGS(&factory)),
+        "start the imaging component");
+  return factory;
+}
+
 // One PNG, decoded by WIC, its rows converted to straight BGRA.
 class WicImage {
  public:
-  explicit WicImage(std::span<const uint8_t> png);
+  WicImage(IWICImagingFactory& factory, std::span<const uint8_t> png);
   UINT width() const { return width_; }
   UINT height() const { return height_; }
   // Rows [first, first + count) into `out`, one after the other.
@@ -74,23 +82,19 @@ class WicImage {
   UINT height_ = 0;
 };
 
-WicImage::WicImage(std::span<const uint8_t> png) {
-  ComPtr<IWICImagingFactory> factory;
-  check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                         IID_PPV_ARGS(&factory)),
-        "start the imaging component");
+WicImage::WicImage(IWICImagingFactory& factory, std::span<const uint8_t> png) {
   ComPtr<IWICStream> stream;
-  check(factory->CreateStream(&stream), "create a stream");
+  check(factory.CreateStream(&stream), "create a stream");
   // The stream only reads; its signature merely lacks the const.
   check(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), DWORD(png.size())),
         "read the data");
   ComPtr<IWICBitmapDecoder> decoder;
-  check(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, &decoder), "create a decoder");
+  check(factory.CreateDecoder(GUID_ContainerFormatPng, nullptr, &decoder), "create a decoder");
   check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand), "read the header");
   ComPtr<IWICBitmapFrameDecode> frame;
   check(decoder->GetFrame(0, &frame), "read the first frame");
   check(frame->GetSize(&width_, &height_), "read the image size");
-  check(factory->CreateFormatConverter(&converter_), "create a pixel converter");
+  check(factory.CreateFormatConverter(&converter_), "create a pixel converter");
   check(converter_->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
                                nullptr, 0.0, WICBitmapPaletteTypeCustom),
         "convert the pixels to BGRA");
@@ -116,6 +120,7 @@ class WicRowDecoder final : public RowDecoder {
 
   ComScope com_;  // first member, so that COM outlives every pointer below
   PngSize size_;  // checked before anything below reads the data
+  ComPtr<IWICImagingFactory> factory_ = makeFactory();
   PngBands bands_;
   std::unique_ptr<WicImage> whole_;  // an interlaced image
   std::vector<uint32_t> band_;       // the current band's rows, converted
@@ -129,7 +134,7 @@ WicRowDecoder::WicRowDecoder(std::span<const uint8_t> png)
   // An image cut into bands is read by WIC a band at a time, the first with
   // the first row; an interlaced one is opened whole now.
   if (bands_.interlaced()) {
-    whole_ = std::make_unique<WicImage>(png);
+    whole_ = std::make_unique<WicImage>(*factory_.Get(), png);
     if (whole_->width() != size_.width || whole_->height() != size_.height)
       fail("the decoded size differs from the header's");
   }
@@ -158,7 +163,7 @@ void WicRowDecoder::readBand() {
     throw DecodeError(failure_);
   try {
     const int rows = std::min(kBandRows, height() - nextRow_);
-    WicImage band(bands_.next(rows));
+    WicImage band(*factory_.Get(), bands_.next(rows));
     if (band.width() != size_.width || band.height() != UINT(rows))
       fail("the decoded size differs from the header's");
     band_.resize(size_t(width()) * size_t(rows));
