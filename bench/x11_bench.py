@@ -38,6 +38,10 @@ from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 SETTLE = 1.0  # seconds of animation before the CPU window opens
+# Seconds a fresh server is left alone before the client starts: the
+# compositing manager's first repaint of the whole screen would otherwise
+# hold up the client's first requests, as it does on no desktop.
+IDLE = 1.0
 SIZES = [(1920, 1080), (3840, 2160)]
 TARGETS = {  # (figure, ratio to the minimal client or not): target
     ("first frame ms", True): 2.0, ("program cpu %", True): 1.1, ("peak rss MB", False): 6,
@@ -76,6 +80,7 @@ def one_run(command_for, size, seconds, floor_program):
     window = Box(0, 0, width, height - 50)
     command = command_for(window)
     with XSession(width, height) as session:
+        time.sleep(IDLE)
         program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
         floor = subprocess.Popen([floor_program, str(seconds + 1)])
