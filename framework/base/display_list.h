@@ -1,6 +1,6 @@
 // A repaint as data: what the controls drew into one area of a window, in
 // order, in the window's physical pixels. A backend carries it out where it
-// is cheapest: rasterised into a bitmap (replay onto a Canvas), or as
+// is cheapest: rasterised into memory (render/software_presenter.h), or as
 // operations on the display server, where a uniform area stays one request
 // and a picture already there is not sent again.
 #pragma once
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "framework/base/bitmap.h"
-#include "framework/base/color.h"
 #include "framework/base/geometry.h"
 
 namespace gui {
@@ -21,16 +20,15 @@ namespace gui {
 struct ClearOp {  // the whole area becomes one value
   uint32_t premultiplied;
 };
-struct FillOp {  // a colour at an opacity, over what is there
+struct FillOp {  // a colour over what is there
   PixelRect area;
-  TAlphaColor color;
-  float opacity;
+  uint32_t premultiplied;
 };
-struct BitmapOp {  // a premultiplied picture at an opacity, over what is there
+struct BitmapOp {  // a picture at an opacity, over what is there
   PixelRect area;
-  const Bitmap* source;
-  int x, y;  // where the source's top-left corner goes
-  float opacity;
+  FrozenBitmap source;
+  int x, y;         // where the source's top-left corner goes
+  uint8_t opacity;  // 255: opaque
 };
 struct MaskOp {  // a colour through a coverage mask, over what is there
   PixelRect area;

@@ -9,6 +9,9 @@ enum class Key { Tab, Space, Enter, Escape, Other };
 struct KeyStroke {
   Key key = Key::Other;
   bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool super = false;
 };
 
 }  // namespace gui

@@ -66,8 +66,12 @@ void TButton::MouseUp(bool inside) {
   TControl::MouseUp(inside);
 }
 
+// The bare key presses, as in other toolkits, and Shift+Enter does too; with
+// Ctrl, Alt or Super held the key is meant as some shortcut, not a press.
 bool TButton::KeyDown(const KeyStroke& press) {
-  if (press.key != Key::Space && press.key != Key::Enter)
+  const bool bare = !press.ctrl && !press.alt && !press.super;
+  const bool presses = press.key == Key::Enter || (press.key == Key::Space && !press.shift);
+  if (!bare || !presses)
     return false;
   Click();
   return true;

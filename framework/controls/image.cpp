@@ -7,6 +7,18 @@
 #include "framework/render/scaled_image.h"
 
 namespace gui {
+namespace {
+
+// The picture's pixel size follows from its own size and the scale alone:
+// rounding its two edges apart would make it a pixel wider or narrower as
+// its centre moves across a half pixel (a centred layout in a window one
+// pixel wider), and each such move would decode the image again.
+PixelRect placedPixels(const TRectF& r, double scale) {
+  return {toPixel(r.Left, scale), toPixel(r.Top, scale), toPixel(r.Width(), scale),
+          toPixel(r.Height(), scale)};
+}
+
+}  // namespace
 
 void TImage::SetMultiResBitmap(std::vector<TBitmapItem> items) {
   items_ = std::move(items);
@@ -58,11 +70,11 @@ void TImage::Paint(PaintContext& context, const TRectF& rect, float opacity) {
   const TBitmapItem* item = ItemFor(canvas.scale());
   if (!item || opacity <= 0)
     return;
-  const PixelRect target = canvas.toDevice(FittedRect(rect));
+  const PixelRect target = placedPixels(FittedRect(rect), canvas.scale());
   if (target.empty())
     return;
-  if (scaled_.width() != target.width || scaled_.height() != target.height) {
-    scaled_ = render::decodeScaled(item->Png, target.width, target.height);
+  if (!scaled_ || scaled_->width() != target.width || scaled_->height() != target.height) {
+    scaled_ = freeze(render::decodeScaled(item->Png, target.width, target.height));
   }
   canvas.drawBitmap(scaled_, target.x, target.y, opacity);
 }

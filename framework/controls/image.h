@@ -40,7 +40,7 @@ class TImage : public TControl {
 
   std::vector<TBitmapItem> items_;
   TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
-  Bitmap scaled_;
+  FrozenBitmap scaled_;
 };
 
 }  // namespace gui

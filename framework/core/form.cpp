@@ -36,6 +36,14 @@ platform::Decoration decorationOf(TFmxFormBorderStyle style, TBorderIcons icons)
           .maximize = menu && !tool && icons.Contains(TBorderIcon::biMaximize)};
 }
 
+// The display in whole logical units at `scale`: a window sized to it drops
+// the fraction of a unit at its edges, as the bounds are whole units. Held
+// in range as pixels are, whatever scale a platform reports.
+PixelRect logicalDisplay(const PixelRect& display, double scale) {
+  return {0, 0, saturatedPixel(std::trunc(display.width / scale)),
+          saturatedPixel(std::trunc(display.height / scale))};
+}
+
 }  // namespace
 
 TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TFmxObject(owner) {}
@@ -275,6 +283,24 @@ void TCommonCustomForm::onResize(int width, int height) {
   width_ = int(std::ceil(width / scale_));
   height_ = int(std::ceil(height / scale_));
   Relayout(previous);
+}
+
+// The display now measures differently in logical units, so the bounds follow
+// it by the rule a window follows a changed display by: a window over the
+// whole display but for a margin still covers it that way. Everything is
+// drawn again at the new pixel size, text with faces of that size.
+void TCommonCustomForm::onScaleChange(double scale) {
+  if (!(scale > 0) || !std::isfinite(scale) || scale == scale_)
+    return;
+  const PixelRect display = Application->Backend().screen().primary;
+  const PixelRect kept =
+      platform::followDisplay({left_, top_, width_, height_}, logicalDisplay(display, scale_),
+                              logicalDisplay(display, scale));
+  scale_ = scale;
+  fonts_ = {};
+  dirty_ = {};
+  SetBounds(kept.x, kept.y, kept.width, kept.height);
+  InvalidateRect({0, 0, float(width_), float(height_)});
 }
 
 void TCommonCustomForm::onExpose(const PixelRect& area) {

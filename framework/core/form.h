@@ -97,6 +97,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void onCloseRequest() override;
   void onResize(int width, int height) override;
   void onExpose(const PixelRect& area) override;
+  void onScaleChange(double scale) override;
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);

@@ -4,10 +4,29 @@
 
 namespace gui {
 
+namespace {
+
+// Storage kept between deliveries: more than any wait's worth of ordinary
+// input, so that it is reused; a burst beyond it is given back afterwards.
+constexpr size_t kKeptInputs = 256;
+
+}  // namespace
+
+void InputQueue::push(const Input& input) {
+  if (input.kind == Kind::MouseMove && !pending_.empty() &&
+      pending_.back().kind == Kind::MouseMove) {
+    pending_.back() = input;
+    return;
+  }
+  pending_.push_back(input);
+}
+
 void InputQueue::deliver() {
   std::swap(pending_, delivering_);
   for (const Input& input : delivering_) handOn(input);
   delivering_.clear();
+  if (delivering_.capacity() > kKeptInputs)
+    delivering_ = {};
 }
 
 void InputQueue::handOn(const Input& input) {
@@ -28,6 +47,8 @@ void InputQueue::handOn(const Input& input) {
       return target_.onResize(input.area.width, input.area.height);
     case Kind::Expose:
       return target_.onExpose(input.area);
+    case Kind::ScaleChange:
+      return target_.onScaleChange(input.x);
     case Kind::Call:
       return input.call();
   }

@@ -27,12 +27,15 @@ class InputQueue final : public platform::WindowListener {
     push({Kind::Resize, 0, 0, {0, 0, width, height}});
   }
   void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
+  void onScaleChange(double scale) override { push({Kind::ScaleChange, scale}); }
 
   // Work asked for on the user's behalf from inside the wait (an assistive
   // technology pressing a button), run in turn with the input.
   void post(std::function<void()> call) { push({Kind::Call, 0, 0, {}, {}, std::move(call)}); }
 
-  // Hands everything queued to the target, oldest first.
+  // Hands everything queued to the target, oldest first. Motion is
+  // coalesced, as an X server's motion compression would: of the moves in a
+  // row only the last is handed on, so a pointer flood leaves one.
   void deliver();
   bool empty() const { return pending_.empty(); }
 
@@ -46,16 +49,17 @@ class InputQueue final : public platform::WindowListener {
     CloseRequest,
     Resize,
     Expose,
+    ScaleChange,
     Call
   };
   struct Input {
     Kind kind;
-    double x = 0, y = 0;
-    PixelRect area;  // Expose: the area; Resize: the new size
+    double x = 0, y = 0;  // ScaleChange: the scale in x
+    PixelRect area;       // Expose: the area; Resize: the new size
     KeyStroke key;
     std::function<void()> call;
   };
-  void push(const Input& input) { pending_.push_back(input); }
+  void push(const Input& input);
   void handOn(const Input& input);
 
   platform::WindowListener& target_;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 
 #include "framework/platform/accessible_node.h"
 
@@ -20,13 +21,18 @@ class AccessibilityService {
   // what poll() would; an exception the core raised while serving it comes
   // out here.
   virtual int poll(std::span<pollfd> fds, int timeoutMs) = 0;
+  // True once the service has stopped for good (accessibility turned out to
+  // be off, or the bus did not answer in time), with `why` the line to report
+  // or empty; the backend then drops it.
+  virtual bool stopped(std::string& why) = 0;
 };
 
 // The published tree, or null when accessibility is off. The module that
-// speaks to the bus is loaded only when a session bus or `busAdvertised` (the
-// display server names an accessibility bus) says it could be on. Throws
-// PlatformError when it is on but cannot be served.
-std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree, bool busAdvertised);
+// speaks to the bus is loaded only when a session bus or `advertisedBus` (the
+// address of the accessibility bus the display server names, or "") says it
+// could be on. Throws PlatformError when the module cannot be loaded.
+std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree,
+                                                         const std::string& advertisedBus);
 
 // Waits for `fds` through `service` when there is one, else as poll() does.
 int pollThrough(AccessibilityService* service, std::span<pollfd> fds, int timeoutMs);

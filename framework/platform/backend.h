@@ -56,6 +56,10 @@ class WindowListener {
   // The platform lost the window's contents in this area; the core paints
   // it again.
   virtual void onExpose(const PixelRect& area) = 0;
+  // The window's display now has `scale` physical pixels per logical unit
+  // (the user changed it, or the window went to another display); only a
+  // change is reported.
+  virtual void onScaleChange(double scale) = 0;
 
  protected:
   ~WindowListener() = default;

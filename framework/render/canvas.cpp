@@ -29,9 +29,12 @@ void Canvas::beginNonUniform() {
 }
 
 void Canvas::fillRect(const PixelRect& area, TAlphaColor color, float opacity) {
+  fill(area, premultiply(color, opacity));
+}
+
+void Canvas::fill(const PixelRect& area, uint32_t src) {
   const PixelRect c = clip();
   const PixelRect r = intersect(area, c);
-  const uint32_t src = premultiply(color, opacity);
   if (r.empty() || src == 0) {
     return;
   }
@@ -46,8 +49,11 @@ void Canvas::fillRect(const PixelRect& area, TAlphaColor color, float opacity) {
   }
 }
 
-void Canvas::drawBitmap(const Bitmap& source, int x, int y, float opacity) {
-  const uint32_t factor = opacityToByte(opacity);
+void Canvas::drawBitmap(const FrozenBitmap& source, int x, int y, float opacity) {
+  blend(*source, x, y, opacityToByte(opacity));
+}
+
+void Canvas::blend(const Bitmap& source, int x, int y, uint32_t factor) {
   const PixelRect c = clip();
   const PixelRect r = intersect({x, y, source.width(), source.height()}, c);
   if (r.empty() || factor == 0) {

@@ -21,9 +21,14 @@ class Canvas final : public Painter {
 
   void clear(uint32_t premultiplied) override;
   void fillRect(const PixelRect& area, TAlphaColor color, float opacity) override;
-  void drawBitmap(const Bitmap& source, int x, int y, float opacity) override;
+  void drawBitmap(const FrozenBitmap& source, int x, int y, float opacity) override;
   void drawMask(const uint8_t* coverage, int width, int height, int x, int y,
                 uint32_t premultiplied, const PixelRect& bounds) override;
+
+  // The same, with colours premultiplied and opacities as 0..255 factors
+  // already, as a display list holds them.
+  void fill(const PixelRect& area, uint32_t premultiplied);
+  void blend(const Bitmap& source, int x, int y, uint32_t factor);
 
  private:
   Bitmap& target_;

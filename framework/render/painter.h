@@ -27,9 +27,9 @@ class Painter {
   // Replaces the clipped area with one premultiplied pixel value.
   virtual void clear(uint32_t premultiplied) = 0;
   virtual void fillRect(const PixelRect& area, TAlphaColor color, float opacity) = 0;
-  // Draws a premultiplied bitmap with its top-left corner at (x, y). The
-  // bitmap must not change while the painter may still refer to it.
-  virtual void drawBitmap(const Bitmap& source, int x, int y, float opacity) = 0;
+  // Draws a picture with its top-left corner at (x, y). A painter may keep
+  // it: a display list refers to it until the list is carried out.
+  virtual void drawBitmap(const FrozenBitmap& source, int x, int y, float opacity) = 0;
   // Draws a coverage mask (one byte a pixel) in a colour, within `bounds`.
   virtual void drawMask(const uint8_t* coverage, int width, int height, int x, int y,
                         uint32_t premultiplied, const PixelRect& bounds) = 0;

@@ -1,10 +1,12 @@
 // The parts of reading the X screen's metrics that need no server: which
-// resource lines can set Xft.dpi, and where a bogus monitor is clamped to.
+// resource lines can set Xft.dpi, the scale a database asks for, and where a
+// bogus monitor is clamped to.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "framework/backends/x11/screen_metrics.h"
 
@@ -43,6 +45,19 @@ TEST(DpiLines, TenMegabytesOfOtherResourcesLeaveNothing) {
   for (int i = 0; database.size() < 10'000'000; ++i)
     database += "filler" + std::to_string(i) + ".resource: value\n";
   EXPECT_EQ(linesNamingDpi(database + "Xft.dpi: 192\n"), "Xft.dpi: 192\n");
+}
+
+// What a change of the database reads, as the start does: the last Xft.dpi
+// set wins, and a database without one is the standard scale.
+TEST(ResourceScale, ReadsXftDpiFromTheDatabase) {
+  const std::pair<std::string, double> cases[] = {
+      {"Xft.dpi: 144\n", 1.5},
+      {"Xft.dpi:\t120\nXft.dpi: 192\n", 2.0},
+      {"xterm*faceName: Mono\nXft.dpi: 72\nXft.antialias: 1\n", 0.75},
+      {"Xft.antialias: 1\n", 1.0},
+      {"", 1.0},
+  };
+  for (const auto& [database, scale] : cases) EXPECT_EQ(resourceScale(database), scale) << database;
 }
 
 TEST(ClampToScreen, KeepsTheVisiblePartOrTakesTheScreen) {

@@ -131,7 +131,7 @@ std::vector<uint8_t> coverage() {
   return c;
 }
 
-void drawReal(Canvas& canvas, const Step& s, const Bitmap& source,
+void drawReal(Canvas& canvas, const Step& s, const FrozenBitmap& source,
               const std::vector<uint8_t>& cover) {
   switch (s.kind) {
     case Kind::kClear:
@@ -186,7 +186,7 @@ class CanvasReference : public testing::TestWithParam<CanvasCase> {};
 
 TEST_P(CanvasReference, MatchesPlainOverPixelForPixel) {
   const CanvasCase& c = GetParam();
-  const Bitmap source = sourceBitmap();
+  const FrozenBitmap source = freeze(sourceBitmap());
   const std::vector<uint8_t> cover = coverage();
   Bitmap actual = randomBitmap(kWidth, kHeight, 7);
   Bitmap expected = actual;
@@ -195,7 +195,7 @@ TEST_P(CanvasReference, MatchesPlainOverPixelForPixel) {
     for (const Step& s : c.steps) drawReal(canvas, s, source, cover);
   }  // the canvas writes what it held back as it ends
   const PixelRect clip = intersect(c.clip, expected.bounds());
-  for (const Step& s : c.steps) drawReference(expected, clip, s, source, cover);
+  for (const Step& s : c.steps) drawReference(expected, clip, s, *source, cover);
 
   int wrong = 0;
   for (int y = 0; y < kHeight; ++y) {

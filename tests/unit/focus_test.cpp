@@ -113,6 +113,35 @@ TEST_F(Focus, SpaceAndEnterClickTheFocusedButtonOnly) {
   EXPECT_EQ(focused(), "a");
 }
 
+// As in other toolkits: the bare key, and Shift+Enter; a key held with Ctrl,
+// Alt or Super is some shortcut's, not a press.
+TEST_F(Focus, OnlyTheBareKeyAndShiftEnterClick) {
+  struct Case {
+    const char* what;
+    KeyStroke stroke;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"space", {.key = Key::Space}, 1},
+      {"enter", {.key = Key::Enter}, 1},
+      {"shift+enter", {.key = Key::Enter, .shift = true}, 1},
+      {"shift+space", {.key = Key::Space, .shift = true}, 0},
+      {"ctrl+space", {.key = Key::Space, .ctrl = true}, 0},
+      {"ctrl+enter", {.key = Key::Enter, .ctrl = true}, 0},
+      {"alt+space", {.key = Key::Space, .alt = true}, 0},
+      {"alt+enter", {.key = Key::Enter, .alt = true}, 0},
+      {"super+space", {.key = Key::Space, .super = true}, 0},
+      {"shift+super+enter", {.key = Key::Enter, .shift = true, .super = true}, 0},
+  };
+  press(Key::Tab);  // b
+  for (const Case& c : cases) {
+    clicks.clear();
+    fx.backend().key(c.stroke);
+    form->DeliverInput();
+    EXPECT_EQ(clicks["b"], c.clicks) << c.what;
+  }
+}
+
 TEST_F(Focus, TabFromAButtonHiddenSinceGoesToTheFirstStop) {
   press(Key::Tab);
   ASSERT_EQ(focused(), "b");

@@ -5,6 +5,10 @@
 // display changes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <set>
+#include <variant>
+
 #include "framework/core/application.h"
 #include "framework/platform/follow_display.h"
 #include "tests/support/headless_fixture.h"
@@ -58,6 +62,48 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ResizeFromOutside,
                                          ResizeCase{1.0, 3000, 2000, 3000, 2000},
                                          ResizeCase{1.5, 1200, 900, 800, 600},
                                          ResizeCase{1.0, 1, 1, 1, 1}));
+
+// Resizes that move the centred logo by half a pixel and back leave its box
+// the same size: it is decoded once, whatever the storm.
+struct LogoCase {
+  double scale;
+  std::vector<int> widths;  // physical pixels, one resize each
+};
+
+void PrintTo(const LogoCase& c, std::ostream* out) {
+  *out << "scale " << c.scale << ", " << c.widths.size() << " widths from " << c.widths.front();
+}
+
+class LogoAcrossResizes : public testing::TestWithParam<LogoCase> {};
+
+TEST_P(LogoAcrossResizes, IsDecodedOnce) {
+  const LogoCase& c = GetParam();
+  testing_support::HeadlessFixture fx(1920, 1080, c.scale);
+  std::set<FrozenBitmap> pictures;  // held, so that no two share an address
+  fx.backend().onWindowCreated = [&](backends::headless::HeadlessWindow& window) {
+    window.onPresent = [&](const auto& list) {
+      for (const auto& op : list.ops) {
+        if (const auto* bitmap = std::get_if<BitmapOp>(&op))
+          pictures.insert(bitmap->source);
+      }
+    };
+  };
+  Application->CreateForm(FrmLoading);
+  double t = fx.backend().now() + 1.0;  // the logo half-way through its fade
+  for (int width : c.widths) {
+    fx.backend().at(t, [&fx, width] { fx.backend().window()->listener().onResize(width, 900); });
+    t += 0.05;
+  }
+  fx.backend().at(t, [] { Application->Terminate(); });
+  Application->Run();
+  EXPECT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(fx.backend().errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Storms, LogoAcrossResizes,
+                         testing::Values(LogoCase{1.0, {1500, 1501, 1500, 1501, 1502}},
+                                         LogoCase{1.25, {1500, 1501, 1502, 1503, 1504}},
+                                         LogoCase{1.5, {1500, 1501, 1502, 1503}}));
 
 // A display less than 50 units tall leaves the window a negative height to
 // take; the frame is clamped as the window is, instead of failing to

@@ -7,20 +7,24 @@ from harness import Box, OverlayLayout
 from harness.wine import WineSession, main
 from x11 import test_appearance
 
-# screen, Wine's LogPixels, the window in physical pixels
+# screen, Wine's LogPixels, the DPI the program takes it for, the window in
+# physical pixels. Outside 24-960 the setting is no display's, and the
+# standard scale stands in for it, as for Xft.dpi on X11.
 CASES = [
-    ((1920, 1080), 96, Box(0, 0, 1920, 1030)),
-    ((1366, 768), 120, Box(0, 0, 1365, 705)),
-    ((2560, 1440), 144, Box(0, 0, 2559, 1365)),
+    ((1920, 1080), 96, 96, Box(0, 0, 1920, 1030)),
+    ((1366, 768), 120, 120, Box(0, 0, 1365, 705)),
+    ((2560, 1440), 144, 144, Box(0, 0, 2559, 1365)),
+    ((1920, 1080), 1, 96, Box(0, 0, 1920, 1030)),
+    ((1920, 1080), 10000, 96, Box(0, 0, 1920, 1030)),
 ]
 
 
 class Overlay(test_appearance.Appearance):
     # Replaces the X11 test of the same name, with the same screen checks.
     def test_composited_overlay(self):
-        for screen, dpi, window in CASES:
-            with self.subTest(screen=screen, dpi=dpi):
-                with WineSession(*screen, dpi=dpi) as session:
+        for screen, log_pixels, dpi, window in CASES:
+            with self.subTest(screen=screen, log_pixels=log_pixels):
+                with WineSession(*screen, dpi=log_pixels) as session:
                     program = session.start_program(self.command)
                     self.assertEqual(session.geometry(program.window()),
                                      (window.x, window.y, window.w, window.h))

@@ -4,11 +4,13 @@
 // headless backend rasterises from the same repaints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "framework/core/application.h"
+#include "framework/render/recorder.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
 // Last: Xlib's macros (None among them) would clash with the names above.
@@ -60,7 +62,7 @@ struct Case {
   float opacity;  // the logo's
 };
 
-class X11Presenter : public testing::TestWithParam<Case> {
+class X11Display : public testing::Test {
  protected:
   void SetUp() override {
     display_.reset(XOpenDisplay(nullptr));
@@ -95,6 +97,8 @@ class X11Presenter : public testing::TestWithParam<Case> {
   std::unique_ptr<Display, DisplayDeleter> display_;
   WindowVisual visual_{};
 };
+
+class X11Presenter : public X11Display, public testing::WithParamInterface<Case> {};
 
 // Every repaint of the overlay, from the first whole frame to a tick at the
 // case's opacity, goes to both sides; the pictures must agree to within one
@@ -150,5 +154,34 @@ INSTANTIATE_TEST_SUITE_P(Opacities, X11Presenter,
                                          Case{Kind::RenderOverBackground, 1920, 1080, 1.0, 0.5f},
                                          Case{Kind::RenderOverBackground, 2560, 1440, 1.5, 0.0f},
                                          Case{Kind::Image, 1920, 1080, 1.0, 0.5f}));
+
+// The server keeps a copy of each picture drawn. A picture made after an
+// old one is gone (the memory allocator may well give it the old one's
+// place) is sent as itself, not taken for the copy of the old one.
+TEST_F(X11Display, SendsANewPictureThatTakesAnOldOnesPlace) {
+  Display* d = display_.get();
+  constexpr int kSize = 16;
+  const Pixmap target = XCreatePixmap(d, DefaultRootWindow(d), kSize, kSize, 32);
+  auto presenter = makePresenter(Kind::Render, target);
+  DisplayList list;  // reused from one repaint to the next, as a form's is
+  for (const uint32_t pixel : {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu}) {
+    Bitmap pixels(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) std::fill_n(pixels.row(y), kSize, pixel);
+    list.reset(kSize, kSize, {0, 0, kSize, kSize});
+    {
+      render::Recorder recorder(list, 1.0);
+      recorder.clear(0);
+      recorder.drawBitmap(freeze(std::move(pixels)), 0, 0, 1.0f);
+    }
+    presenter->present(list);
+    list.reset(kSize, kSize, {});  // the list held the picture's last reference
+    XImage* image = XGetImage(d, target, 0, 0, kSize, kSize, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, kSize / 2, kSize / 2) & 0xFFFFFF, pixel & 0xFFFFFF);
+    XDestroyImage(image);
+  }
+  presenter.reset();
+  XFreePixmap(d, target);
+}
 
 }  // namespace

@@ -41,22 +41,16 @@ def logo_presence(shot, layout):
     return total / count
 
 
-class Appearance(harness.ProgramTest):
-    def test_composited_overlay(self):
-        for screen, dpi, window in CASES:
-            with self.subTest(screen=screen, dpi=dpi):
-                with XSession(*screen, dpi=dpi) as session:
-                    program = session.start_program(self.command)
-                    program.window()
-                    self.check_overlay(session, screen, dpi, window)
-                    self.assertIsNone(program.process.poll(), program.error_output())
+class OverlayChecks:
+    """What the screen must show of an overlay whose window is at `window`,
+    for the tests of a harness.ProgramTest."""
 
-    def check_overlay(self, session, screen, dpi, window):
+    def check_overlay(self, session, screen, dpi, window, name=None):
         """Waits for the first frame, then checks three screenshots taken
-        0.3 s apart (kept as overlay-WxH-DPI-N.png)."""
+        0.3 s apart (kept as NAME-N.png, by default overlay-WxH-DPI-N.png)."""
         layout = OverlayLayout(window, dpi / 96)
         self.wait_for_first_frame(session, window)
-        name = f"overlay-{screen[0]}x{screen[1]}-{dpi}"
+        name = name or f"overlay-{screen[0]}x{screen[1]}-{dpi}"
         shots = []
         for i in range(3):
             shots.append(session.screenshot(keep_as=f"{name}-{i}.png"))
@@ -74,6 +68,26 @@ class Appearance(harness.ProgramTest):
         pixel = harness.RootPixels(session.name)
         try:
             harness.wait_for("the first frame on screen", lambda: near(pixel(*probe), dim))
+        finally:
+            pixel.close()
+
+    @staticmethod
+    def wait_for_layout(session, window, scale, screen):
+        """Waits for the frame laid out for `window` at `scale`: the window's
+        last row dimmed and the row under it bare, the button's face light
+        and the dimmed desktop just left of it."""
+        layout, dim = OverlayLayout(window, scale), expected_dim(ROOT_COLOUR)
+        button, inside = layout.button, layout.button.inset(round(3 * scale))
+        mid_y = button.y + button.h // 2
+        probes = [((window.x + 4, window.y + window.h - 1), lambda c: near(c, dim)),
+                  ((button.x - 3, mid_y), lambda c: near(c, dim)),
+                  ((inside.x + 1, mid_y), is_light)]
+        if window.y + window.h < screen[1]:
+            probes.append(((window.x + 4, window.y + window.h), lambda c: near(c, ROOT_COLOUR)))
+        pixel = harness.RootPixels(session.name)
+        try:
+            harness.wait_for(f"the frame laid out for {window} at {scale}",
+                             lambda: all(good(pixel(*at)) for at, good in probes))
         finally:
             pixel.close()
 
@@ -114,29 +128,44 @@ class Appearance(harness.ProgramTest):
         rising = [b > a + 1 for a, b in zip(presence, presence[1:])]
         self.assertTrue(any(rising), f"the logo does not fade in: {presence}")
 
+    def check_canvas_match(self, session, screen, scale):
+        """Five pictures of the screen, 0.37 s apart, each agree with the
+        canvas's drawing at `scale` at the opacity of its moment."""
+        result = subprocess.run(
+            [os.environ["TESSARIL_OVERLAY_MATCH"], str(screen[0]), str(screen[1]), str(scale),
+             ",".join(map(str, ROOT_COLOUR)), "5", "0.37"],
+            env=session.env, capture_output=True, text=True, timeout=60)
+        print(result.stdout)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        seen = int(result.stdout.split()[-3])
+        self.assertGreaterEqual(seen, 3, "the fade was caught at too few opacities")
 
-class CanvasMatch(harness.ProgramTest):
+
+class Appearance(OverlayChecks, harness.ProgramTest):
+    def test_composited_overlay(self):
+        for screen, dpi, window in CASES:
+            with self.subTest(screen=screen, dpi=dpi):
+                with XSession(*screen, dpi=dpi) as session:
+                    program = session.start_program(self.command)
+                    program.window()
+                    self.check_overlay(session, screen, dpi, window)
+                    self.assertIsNone(program.process.poll(), program.error_output())
+
+
+class CanvasMatch(OverlayChecks, harness.ProgramTest):
     """The composited screen against the canvas's own drawing (X11 only: the
     Windows build draws its text with the system's fonts)."""
 
     def test_pixels_match_the_canvas(self):
         """Pictures of the composited screen at several moments of the fade
         agree with the canvas's drawing at the opacity of each moment."""
-        matcher = os.environ["TESSARIL_OVERLAY_MATCH"]
         for screen, dpi, window in CASES:
             with self.subTest(screen=screen, dpi=dpi):
                 with XSession(*screen, dpi=dpi) as session:
                     program = session.start_program(self.command)
                     program.window()
                     Appearance.wait_for_first_frame(session, window)
-                    result = subprocess.run(
-                        [matcher, str(screen[0]), str(screen[1]), str(dpi / 96),
-                         ",".join(map(str, ROOT_COLOUR)), "5", "0.37"],
-                        env=session.env, capture_output=True, text=True, timeout=60)
-                    print(result.stdout)
-                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                    seen = int(result.stdout.split()[-3])
-                    self.assertGreaterEqual(seen, 3, "the fade was caught at too few opacities")
+                    self.check_canvas_match(session, screen, dpi / 96)
                     self.assertIsNone(program.process.poll(), program.error_output())
 
 

@@ -14,6 +14,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -429,6 +430,146 @@ class ForeignSharedMemory(harness.ProgramTest):
             finally:
                 program.stop()
 
+
+WINDOW = Box(0, 0, 1920, 1030)
+SILENT_BUS = "tessaril: the accessibility bus did not answer within 5 s; going on without it\n"
+FAKE_A11Y_BUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools",
+                             "silent_a11y_bus.py")
+
+
+def silent_socket(test, folder):
+    """The address of a socket that takes connections and never answers."""
+    path = os.path.join(folder, "silent")
+    server = socket.socket(socket.AF_UNIX)
+    server.bind(path)
+    server.listen(64)  # the kernel accepts; nothing ever reads
+    test.addCleanup(server.close)
+    return f"unix:path={path}"
+
+
+def session_bus(test):
+    """A private session bus; its address."""
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                              stdout=subprocess.PIPE, text=True)
+
+    def stop():
+        daemon.send_signal(signal.SIGCONT)
+        daemon.kill()
+        daemon.wait()
+        daemon.stdout.close()
+    test.addCleanup(stop)
+    return daemon, daemon.stdout.readline().strip()
+
+
+def fake_a11y_bus(test, address, *args):
+    """An org.a11y.Bus on the session bus at `address` that says accessibility
+    is on (tools/silent_a11y_bus.py)."""
+    service = subprocess.Popen([sys.executable, FAKE_A11Y_BUS, *args], stdout=subprocess.PIPE,
+                               text=True, env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address))
+    test.addCleanup(service.stdout.close)
+    test.addCleanup(service.wait)
+    test.addCleanup(service.kill)
+    test.assertEqual(service.stdout.readline(), "ready\n")
+
+
+# Each makes a bus that never answers at one step of starting accessibility
+# (on the root window, or the session's through the environment returned).
+def root_names_a_silent_bus(test, session, folder):
+    session.run("xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS",
+                silent_socket(test, folder))
+    return {}
+
+
+def stopped_session_bus(test, session, folder):
+    daemon, address = session_bus(test)
+    daemon.send_signal(signal.SIGSTOP)
+    return {"DBUS_SESSION_BUS_ADDRESS": address}
+
+
+def get_address_never_answers(test, session, folder):
+    _, address = session_bus(test)
+    fake_a11y_bus(test, address)
+    return {"DBUS_SESSION_BUS_ADDRESS": address}
+
+
+def get_address_names_a_silent_bus(test, session, folder):
+    _, address = session_bus(test)
+    fake_a11y_bus(test, address, "--address", silent_socket(test, folder))
+    return {"DBUS_SESSION_BUS_ADDRESS": address}
+
+
+SILENT_BUSES = [root_names_a_silent_bus, stopped_session_bus, get_address_never_answers,
+                get_address_names_a_silent_bus]
+
+
+def check_animating(test, session, seconds):
+    """The logo goes on fading: its middle row changes through `seconds`."""
+    logo = OverlayLayout(WINDOW, 1.0).logo
+    points = [(logo.x + logo.w * i // 6, logo.y + logo.h // 2) for i in range(1, 6)]
+    pixels = harness.RootPixels(session.name)
+    seen = set()
+    try:
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            seen.add(tuple(pixels(*point) for point in points))
+            time.sleep(0.1)
+    finally:
+        pixels.close()
+    test.assertGreater(len(seen), 3, "the logo stopped fading")
+
+
+class HostileAccessibility(harness.ProgramTest):
+    """Accessibility is started off the event loop: a bus that never answers
+    (at connecting, registering or the first calls) leaves the fade and "X"
+    working throughout, and after 5 s one line says the program goes on
+    without it. A module cut short is refused before it is mapped."""
+
+    def test_silent_bus_stalls_nothing(self):
+        for make_bus in SILENT_BUSES:
+            with self.subTest(bus=make_bus.__name__):
+                folder = tempfile.mkdtemp()
+                self.addCleanup(shutil.rmtree, folder)
+                with XSession(1920, 1080) as session:
+                    env = {k: v for k, v in session.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+                    env.update(make_bus(self, session, folder))
+                    # "X" while the bus is being waited for...
+                    program = HostileRun(self.command, session, env)
+                    program.window()
+                    check_animating(self, session, 2)
+                    close_with_x(session, program)
+                    self.assertEqual(program.error_output(), "")
+                    # ...and once the wait is over.
+                    program = HostileRun(self.command, session, env)
+                    program.window()
+                    harness.wait_for("the line about the bus",
+                                     lambda: program.error_output() == SILENT_BUS, 10)
+                    check_animating(self, session, 1.5)
+                    close_with_x(session, program)
+                    self.assertEqual(program.error_output(), SILENT_BUS)
+
+    def test_module_cut_short_is_refused(self):
+        module = os.path.join(os.path.dirname(self.command[-1]), "tessaril-atspi.so")
+        with open(module, "rb") as f:
+            whole = f.read()
+        with XSession(1920, 1080) as session:
+            session.run("xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS",
+                        "unix:path=/nonexistent")
+            for size in [1000, 4096, 20000, 40000]:
+                with self.subTest(size=size):
+                    folder = tempfile.mkdtemp()
+                    self.addCleanup(shutil.rmtree, folder)
+                    shutil.copy(self.command[-1], folder)
+                    with open(os.path.join(folder, "tessaril-atspi.so"), "wb") as f:
+                        f.write(whole[:size])
+                    command = [*self.command[:-1], os.path.join(folder, os.path.basename(self.command[-1]))]
+                    program = HostileRun(command, session, session.env)
+                    program.window()
+                    harness.wait_for("the line about the module",
+                                     lambda: program.error_output() != "", 5)
+                    close_with_x(session, program)
+                    lines = program.error_output().splitlines()
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertIn(f"tessaril-atspi.so: cut short: {size} bytes", lines[0])
 
 if __name__ == "__main__":
     harness.main()

@@ -8,6 +8,7 @@ import harness
 from harness import Box, OverlayLayout, XSession
 
 FOCUS_BORDER = (0x00, 0x78, 0xD7)
+HOVERED_FACE = (0xE5, 0xF1, 0xFB)
 
 
 def focus_window(session):
@@ -15,9 +16,17 @@ def focus_window(session):
     return session.run("xdotool", "getwindowfocus", check=False).strip()
 
 
+# Held with a modifier the key is some shortcut's, not a press (Shift+Return
+# aside, which presses as Return does). Alt+Space is left out: window
+# managers take it for the window menu.
+MODIFIED_PRESSES = ["ctrl+space", "shift+space", "super+space",
+                    "ctrl+Return", "alt+Return", "super+Return"]
+
+
 def tab_then_space(test, session, program, window):
     """Presses Space and Enter (nothing happens), Tab (the focus shows on the
-    button of the overlay at `window`), then Space."""
+    button of the overlay at `window`), Space and Return with modifiers
+    (nothing happens), then Space."""
     button = OverlayLayout(window, 1).button
     pixels = harness.RootPixels(session.name)
     try:
@@ -26,9 +35,20 @@ def tab_then_space(test, session, program, window):
         session.run("xdotool", "key", "Tab")
         harness.wait_for("the focus to show on the button",
                          lambda: pixels(button.x, button.y + button.h // 2) == FOCUS_BORDER)
+        test.assertIsNone(program.process.poll(),
+                          "a key ended the program while nothing was focused")
+        for keys in MODIFIED_PRESSES:
+            session.run("xdotool", "key", keys)
+        # The pointer over the button after the keys: once it shows hovered,
+        # the program has handled them, in order.
+        face = (button.x + 5, button.y + button.h // 2)
+        session.run("xdotool", "mousemove", *map(str, face))
+        harness.wait_for("the button to show hovered, or the program to end",
+                         lambda: program.process.poll() is not None
+                         or pixels(*face) == HOVERED_FACE)
     finally:
         pixels.close()
-    test.assertIsNone(program.process.poll(), "a key ended the program while nothing was focused")
+    test.assertIsNone(program.process.poll(), "a key held with a modifier pressed the button")
     session.run("xdotool", "key", "space")
 
 

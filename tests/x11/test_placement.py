@@ -18,6 +18,10 @@ CASES = [
     ((2560, 1440), 144, (), (), (0, 0, 2559, 1365)),
     ((1920, 1080), None, (), (), (0, 0, 1920, 1030)),
     ((1920, 1080), "ninety-six", (), (), (0, 0, 1920, 1030)),
+    # Outside 24-960 no display's: the standard scale, as for LogPixels on
+    # Windows (tests/windows/test_overlay.py).
+    ((1920, 1080), "1", (), (), (0, 0, 1920, 1030)),
+    ((1920, 1080), "10000", (), (), (0, 0, 1920, 1030)),
     ((1920, 1080), 96, (), ARGUMENTS, (0, 0, 1920, 1030)),
     # The primary monitor away from the screen's origin: the window follows
     # it, and the origin is not scaled.
@@ -27,6 +31,7 @@ CASES = [
 
 
 def scale_of(dpi):
+    """The rows give a real display's DPI as a number, any other as text."""
     return dpi / 96 if isinstance(dpi, int) else 1.0
 
 

@@ -11,8 +11,7 @@
 #include <cmath>
 
 #include "framework/base/errors.h"
-#include "framework/render/canvas.h"
-#include "framework/render/recorder.h"
+#include "framework/render/software_presenter.h"
 
 namespace gui::backends::headless {
 
@@ -57,12 +56,8 @@ void HeadlessWindow::present(const DisplayList& list) {
     for (int y = 0; y < screen_.height(); ++y)
       std::fill_n(screen_.row(y), screen_.width(), kUnpainted);
   }
-  const PixelRect& area = list.area;
-  {
-    render::Canvas canvas(screen_, 1.0, area);
-    render::replay(list, canvas);
-  }
-  presents_.push_back(area);
+  render::rasterise(list, screen_);
+  presents_.push_back(list.area);
   if (presents_.size() > kPresentsKept)
     presents_.pop_front();
 }
@@ -125,14 +120,22 @@ void HeadlessBackend::resize(int width, int height) {
   window_->resizedByUser(width, height);
 }
 
+void HeadlessBackend::changeScale(double scale) {
+  if (scale == metrics_.scale)
+    return;
+  metrics_.scale = scale;
+  if (window_)
+    window_->listener().onScaleChange(scale);
+}
+
 void HeadlessBackend::click(double x, double y) {
   window_->listener().onMouseMove(x, y);
   window_->listener().onMouseDown(x, y);
   window_->listener().onMouseUp(x, y);
 }
 
-void HeadlessBackend::key(Key key, bool shift) {
-  window_->listener().onKeyDown({key, shift});
+void HeadlessBackend::key(const KeyStroke& stroke) {
+  window_->listener().onKeyDown(stroke);
 }
 
 }  // namespace gui::backends::headless

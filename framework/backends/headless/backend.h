@@ -98,9 +98,13 @@ class HeadlessBackend : public platform::Backend {
 
   // Input to the most recent window, in physical pixels.
   void click(double x, double y);
-  void key(Key key, bool shift = false);
+  void key(const KeyStroke& stroke);
+  void key(Key key, bool shift = false) { this->key(KeyStroke{key, shift}); }
   // The user dragging the frame to this client size.
   void resize(int width, int height);
+  // The display taking another scale, as the user may set it while the
+  // program runs; the most recent window hears of it if it is a change.
+  void changeScale(double scale);
 
  private:
   platform::ScreenMetrics metrics_;

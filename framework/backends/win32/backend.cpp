@@ -44,7 +44,7 @@ class Win32Backend final : public platform::Backend {
 
   std::unique_ptr<platform::NativeWindow> createWindow(
       platform::WindowListener& listener) override {
-    return std::make_unique<Win32Window>(windowClass_, listener, automation_);
+    return std::make_unique<Win32Window>(windowClass_, listener, automation_, screen().scale);
   }
 
   double now() override {

@@ -1,6 +1,5 @@
 #include "framework/backends/win32/frame_surface.h"
 
-#include <cstring>
 #include <string>
 
 #include "framework/base/errors.h"
@@ -17,35 +16,33 @@ FrameSurface::~FrameSurface() {
   DeleteDC(dc_);
 }
 
-bool FrameSurface::fit(const Bitmap& frame) {
-  if (!empty() && width_ == frame.width() && height_ == frame.height())
+bool FrameSurface::fit(int width, int height) {
+  if (!empty() && pixels_.width() == width && pixels_.height() == height)
     return false;
   release();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = frame.width();
-  info.bmiHeader.biHeight = -frame.height();  // negative: rows run top down, as in the frame
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // negative: rows run top down, as in a bitmap
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap_) {
-    throw PlatformError("cannot create a " + std::to_string(frame.width()) + "x" +
-                        std::to_string(frame.height()) + " drawing surface");
+    throw PlatformError("cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
+                        " drawing surface");
   }
-  pixels_ = static_cast<uint32_t*>(bits);
+  pixels_ = Bitmap::view(static_cast<uint32_t*>(bits), width, height);
   original_ = SelectObject(dc_, bitmap_);
-  width_ = frame.width();
-  height_ = frame.height();
   return true;
 }
 
-void FrameSurface::copy(const Bitmap& frame, const PixelRect& area) {
-  const size_t rowBytes = size_t(area.width) * sizeof(uint32_t);
-  for (int y = area.y; y < area.bottom(); ++y) {
-    std::memcpy(pixels_ + size_t(y) * width_ + area.x, frame.row(y) + area.x, rowBytes);
-  }
+// GDI may batch its own drawing; what it reads from the section (the copies
+// to the window) must be finished before the pixels change under it.
+Bitmap& FrameSurface::pixels() {
+  GdiFlush();
+  return pixels_;
 }
 
 void FrameSurface::release() {
@@ -54,8 +51,7 @@ void FrameSurface::release() {
   SelectObject(dc_, original_);
   DeleteObject(bitmap_);
   bitmap_ = nullptr;
-  pixels_ = nullptr;
-  width_ = height_ = 0;
+  pixels_ = Bitmap();
 }
 
 }  // namespace gui::backends::win32

@@ -1,6 +1,7 @@
-// The window's copy of the last frame: a 32-bit top-down DIB section selected
-// into a memory DC. Its pixels have the frame's layout (premultiplied B, G, R,
-// A), so both ordinary painting and layered windows take it as it is.
+// The window's pixels: a 32-bit top-down DIB section selected into a memory
+// DC, which repaints are rasterised into where they lie. Its pixels have a
+// bitmap's layout (premultiplied B, G, R, A), so both ordinary painting and
+// layered windows take it as it is.
 #pragma once
 
 #include <windows.h>
@@ -17,14 +18,14 @@ class FrameSurface {
   FrameSurface& operator=(const FrameSurface&) = delete;
 
   bool empty() const { return bitmap_ == nullptr; }
-  SIZE size() const { return {width_, height_}; }
+  SIZE size() const { return {pixels_.width(), pixels_.height()}; }
   HDC dc() const { return dc_; }
 
-  // Makes the surface the frame's size, dropping its pixels if the size
-  // changed. Returns whether it did. Throws PlatformError.
-  bool fit(const Bitmap& frame);
-  // Copies `area` (inside the frame, which has the surface's size).
-  void copy(const Bitmap& frame, const PixelRect& area);
+  // Makes the surface this size, its pixels all clear if the size changed.
+  // Returns whether it did. Throws PlatformError.
+  bool fit(int width, int height);
+  // The surface's memory, for writing once GDI is done with it.
+  Bitmap& pixels();
 
  private:
   void release();
@@ -32,9 +33,7 @@ class FrameSurface {
   HDC dc_;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ original_ = nullptr;
-  uint32_t* pixels_ = nullptr;
-  LONG width_ = 0;
-  LONG height_ = 0;
+  Bitmap pixels_;  // a view of the section's memory
 };
 
 }  // namespace gui::backends::win32

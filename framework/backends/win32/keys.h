@@ -7,7 +7,8 @@
 
 namespace gui::backends::win32 {
 
-// The key of a WM_KEYDOWN, with Shift as it is at the time of the message.
+// The key of a WM_KEYDOWN, with the modifiers as they are at the time of the
+// message.
 KeyStroke toKeyPress(WPARAM virtualKey);
 
 }  // namespace gui::backends::win32

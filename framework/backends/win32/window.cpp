@@ -7,9 +7,9 @@
 #include "framework/backends/win32/keys.h"
 #include "framework/backends/win32/screen_metrics.h"
 #include "framework/base/errors.h"
+#include "framework/platform/display_scale.h"
 #include "framework/platform/follow_display.h"
-#include "framework/render/canvas.h"
-#include "framework/render/recorder.h"
+#include "framework/render/software_presenter.h"
 #include "framework/services/win32/utf16.h"
 
 namespace gui::backends::win32 {
@@ -29,10 +29,11 @@ DWORD styleOf(const platform::Decoration& d) {
 }  // namespace
 
 Win32Window::Win32Window(const WindowClass& windowClass, platform::WindowListener& listener,
-                         uia::Host& automation)
+                         uia::Host& automation, double scale)
     : listener_(listener),
       automation_(automation),
-      primary_(primaryScreenMetrics(nullptr).primary) {
+      primary_(primaryScreenMetrics(nullptr).primary),
+      scale_(scale) {
   // The size comes with the first setBounds; WM_NCCREATE stores `this` on the
   // window before any other message arrives.
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, windowClass.name(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
@@ -112,7 +113,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       onSize(wParam, LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_DPICHANGED:
-      return 0;  // the window stays where the core puts it
+      if (lParam)
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DISPLAYCHANGE:
       followPrimaryDisplay();
       return 0;
@@ -199,6 +202,31 @@ void Win32Window::onSize(WPARAM kind, int width, int height) {
   listener_.onResize(width, height);
 }
 
+// Per-Monitor v2: the window takes the rectangle Windows suggests for the new
+// DPI (a window dragged between displays of different scales could otherwise
+// flip back and forth between them). At a new scale the core then lays the form out again
+// and places it by its own rule; at the same scale the window was only moved,
+// and the form takes the new size as from any outside resize.
+void Win32Window::onDpiChanged(UINT dpi, const RECT& suggested) {
+  if (dpi == 0)
+    return;
+  applyingBounds_ = true;
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  applyingBounds_ = false;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const PixelRect before = bounds_;
+  bounds_ = {int(suggested.left), int(suggested.top), int(client.right), int(client.bottom)};
+  const double scale = platform::scaleForDpi(dpi);
+  if (scale != scale_) {
+    scale_ = scale;
+    listener_.onScaleChange(scale);
+  } else if (bounds_.width != before.width || bounds_.height != before.height) {
+    listener_.onResize(bounds_.width, bounds_.height);
+  }
+}
+
 void Win32Window::setVisible(bool visible) {
   // Until a frame is there the window would show stale pixels, or nothing at
   // all once layered, so it waits for its first frame.
@@ -220,20 +248,15 @@ void Win32Window::setTransparent(bool transparent) {
 }
 
 // A layered window takes its whole surface from a DIB, so the repaint is
-// rasterised into the window's copy of its pixels first.
+// rasterised straight into the window's DIB section, the one copy of its
+// pixels.
 void Win32Window::present(const DisplayList& list) {
   if (list.windowWidth <= 0 || list.windowHeight <= 0)
     return;
-  if (frame_.width() != list.windowWidth || frame_.height() != list.windowHeight)
-    frame_ = Bitmap(list.windowWidth, list.windowHeight);
-  {
-    render::Canvas canvas(frame_, 1.0, list.area);
-    render::replay(list, canvas);
-  }
-  const Bitmap& frame = frame_;
-  const bool resized = surface_.fit(frame);
-  const PixelRect area = resized ? frame.bounds() : list.area;
-  surface_.copy(frame, area);
+  const bool resized = surface_.fit(list.windowWidth, list.windowHeight);
+  Bitmap& pixels = surface_.pixels();
+  render::rasterise(list, pixels);
+  const PixelRect area = resized ? pixels.bounds() : list.area;
   if (transparent_) {
     const bool whole = resized || wholeFramePending_;
     if (whole || !area.empty())

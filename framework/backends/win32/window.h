@@ -16,10 +16,10 @@ namespace gui::backends::win32 {
 
 class Win32Window final : public platform::NativeWindow {
  public:
-  // Created hidden. Throws PlatformError.
+  // Created hidden, for a display of `scale`. Throws PlatformError.
   // `automation` outlives the window.
   Win32Window(const WindowClass& windowClass, platform::WindowListener& listener,
-              uia::Host& automation);
+              uia::Host& automation, double scale);
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
@@ -39,15 +39,16 @@ class Win32Window final : public platform::NativeWindow {
   void trackMouseLeave();
   void followPrimaryDisplay();
   void onSize(WPARAM kind, int width, int height);
+  void onDpiChanged(UINT dpi, const RECT& suggested);
   void applyBounds(UINT flags);
 
   platform::WindowListener& listener_;
   uia::Host& automation_;
   HWND hwnd_ = nullptr;
-  PixelRect placed_{};   // as the core last placed it; desktop coordinates
-  PixelRect primary_{};  // the primary display the bounds were given for
-  Bitmap frame_;         // the window's pixels, as repaints leave them
-  FrameSurface surface_;
+  PixelRect placed_{};    // as the core last placed it; desktop coordinates
+  PixelRect primary_{};   // the primary display the bounds were given for
+  double scale_;          // of the display the window is on
+  FrameSurface surface_;  // the window's pixels, as repaints leave them
   LayeredPresenter layered_;
   bool transparent_ = false;
   bool wholeFramePending_ = false;  // the layered window has not had the whole surface yet

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "framework/backends/x11/connection.h"
-#include "framework/backends/x11/screen_metrics.h"
 #include "framework/backends/x11/window.h"
 #include "framework/base/errors.h"
 #include "framework/platform/accessibility_service.h"
@@ -21,30 +21,36 @@ namespace {
 
 using services::unix::toPollTimeout;
 
-bool rootAdvertisesBus(Display* display) {
+// The accessibility bus's address the root window names, or "".
+std::string rootBusAddress(Display* display) {
   // Only if the atom exists: interning it would create it on the server.
   const Atom property = XInternAtom(display, "AT_SPI_BUS", True);
   if (property == None)
-    return false;
+    return {};
+  constexpr long kLongestAddress = 1024;  // in 32-bit units, as Xlib counts
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 0, False,
-                                        AnyPropertyType, &type, &format, &count, &after, &data);
+  const int status =
+      XGetWindowProperty(display, DefaultRootWindow(display), property, 0, kLongestAddress, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data);
+  std::string address;
+  if (status == Success && data && format == 8)
+    address.assign(reinterpret_cast<const char*>(data), count);
   if (data)
     XFree(data);
-  return status == Success && type != None;
+  return address;
 }
 
 class X11Backend final : public platform::Backend {
  public:
-  // The resource database is read once: its size is up to the desktop.
   explicit X11Backend(const platform::ProgramIdentity& identity)
-      : connection_(std::make_shared<Connection>(identity)),
-        scale_(readResourceScale(connection_->display())) {}
+      : connection_(std::make_shared<Connection>(identity)) {}
 
-  platform::ScreenMetrics screen() override { return {connection_->primaryDisplay(), scale_}; }
+  platform::ScreenMetrics screen() override {
+    return {connection_->primaryDisplay(), connection_->scale()};
+  }
 
   std::unique_ptr<platform::NativeWindow> createWindow(
       platform::WindowListener& listener) override {
@@ -104,7 +110,14 @@ class X11Backend final : public platform::Backend {
 
   bool waitReadable(int fd, int timeoutMs) {
     pollfd socket{fd, POLLIN, 0};
-    return platform::pollThrough(accessible_.get(), {&socket, 1}, timeoutMs) > 0;
+    const bool readable = platform::pollThrough(accessible_.get(), {&socket, 1}, timeoutMs) > 0;
+    std::string why;
+    if (accessible_ && accessible_->stopped(why)) {
+      if (!why.empty())
+        reportError(why);
+      accessible_.reset();
+    }
+    return readable;
   }
 
   // Once a window is on screen, so that a reader never delays the first
@@ -112,14 +125,13 @@ class X11Backend final : public platform::Backend {
   void startAccessibility() {
     accessibilityChecked_ = true;
     try {
-      accessible_ = platform::startAccessibility(*tree_, rootAdvertisesBus(connection_->display()));
+      accessible_ = platform::startAccessibility(*tree_, rootBusAddress(connection_->display()));
     } catch (const PlatformError& error) {
       reportError(error.what());
     }
   }
 
   std::shared_ptr<Connection> connection_;
-  double scale_;
   platform::AccessibleTree* tree_ = nullptr;
   bool shown_ = false;
   bool accessibilityChecked_ = false;

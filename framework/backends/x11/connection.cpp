@@ -1,5 +1,6 @@
 #include "framework/backends/x11/connection.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/extensions/Xrandr.h>
 #include <sys/socket.h>
@@ -130,9 +131,14 @@ Connection::Connection(const platform::ProgramIdentity& identity) : identity_(id
   atoms_ = Atoms::intern(display_, screen());
   watchDisplays();
   primary_ = readPrimaryDisplay(display_, screen());
+  // From the database the server sent as the connection opened: no second
+  // transfer of what may be megabytes.
+  scale_ = readResourceScale(display_);
 }
 
+// Xft.dpi lives in the root window's RESOURCE_MANAGER property.
 void Connection::watchDisplays() {
+  XSelectInput(display_, root(), PropertyChangeMask);
   int errorBase = 0;
   if (!XRRQueryExtension(display_, &randrEventBase_, &errorBase)) {
     randrEventBase_ = -1;
@@ -153,6 +159,10 @@ void Connection::removeDisplayListener(DisplayListener* listener) {
 }
 
 bool Connection::takeDisplayChange(XEvent& event) {
+  if (event.type == PropertyNotify && event.xproperty.window == root()) {
+    resourcesChanged_ = resourcesChanged_ || event.xproperty.atom == XA_RESOURCE_MANAGER;
+    return true;
+  }
   if (randrEventBase_ < 0 || event.type < randrEventBase_ ||
       event.type >= randrEventBase_ + RRNumberEvents)
     return false;
@@ -161,13 +171,24 @@ bool Connection::takeDisplayChange(XEvent& event) {
   return true;
 }
 
+// The display first, so that a window is placed on the new display before
+// it is laid out at the new scale.
 void Connection::notifyDisplayChange() {
-  if (!displayChanged_)
-    return;
-  displayChanged_ = false;
-  primary_ = readPrimaryDisplay(display_, screen());
-  for (DisplayListener* listener : std::vector(displayListeners_))
-    listener->onDisplayChange(primary_);
+  if (displayChanged_) {
+    displayChanged_ = false;
+    primary_ = readPrimaryDisplay(display_, screen());
+    for (DisplayListener* listener : std::vector(displayListeners_))
+      listener->onDisplayChange(primary_);
+  }
+  if (resourcesChanged_) {
+    resourcesChanged_ = false;
+    const double scale = readCurrentResourceScale(display_, root());
+    if (scale == scale_)
+      return;
+    scale_ = scale;
+    for (DisplayListener* listener : std::vector(displayListeners_))
+      listener->onScaleChange(scale_);
+  }
 }
 
 Connection::~Connection() {

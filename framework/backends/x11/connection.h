@@ -12,10 +12,12 @@
 
 namespace gui::backends::x11 {
 
-// Told when the screen or its monitors changed.
+// Told when the screen or its monitors changed, and when the scale the
+// resources ask for did.
 class DisplayListener {
  public:
   virtual void onDisplayChange(const PixelRect& primary) = 0;
+  virtual void onScaleChange(double scale) = 0;
 
  protected:
   ~DisplayListener() = default;
@@ -49,14 +51,17 @@ class Connection {
 
   void addDisplayListener(DisplayListener* listener);
   void removeDisplayListener(DisplayListener* listener);
-  // Takes RandR's notifications: false for any other event. The listeners
-  // hear of the change through notifyDisplayChange, once the events that
-  // came together have all been read.
+  // Takes RandR's notifications and the root window's property changes:
+  // false for any other event. The listeners hear of a change through
+  // notifyDisplayChange, once the events that came together have all been
+  // read.
   bool takeDisplayChange(XEvent& event);
   void notifyDisplayChange();
-  // The primary display, clamped to the screen: read at start and again on
-  // each change, not on every question (each read is server round trips).
+  // The primary display, clamped to the screen, and the scale Xft.dpi asks
+  // for: read at start and again on each change, not on every question
+  // (each read is server round trips).
   const PixelRect& primaryDisplay() const { return primary_; }
+  double scale() const { return scale_; }
 
  private:
   void watchDisplays();
@@ -66,7 +71,9 @@ class Connection {
   Atoms atoms_;
   int randrEventBase_ = -1;  // -1 without RandR
   bool displayChanged_ = false;
+  bool resourcesChanged_ = false;
   PixelRect primary_;
+  double scale_ = 1.0;
   std::vector<DisplayListener*> displayListeners_;
 };
 

@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "framework/base/errors.h"
-#include "framework/render/canvas.h"
-#include "framework/render/recorder.h"
+#include "framework/render/software_presenter.h"
 
 namespace gui::backends::x11 {
 ImagePresenter::ImagePresenter(Display* display, Drawable target, const WindowVisual& visual,
@@ -64,8 +63,7 @@ void ImagePresenter::rasterise(const DisplayList& list) {
   const PixelRect& area = list.area;
   if (tile_.width() != area.width || tile_.height() != area.height)
     tile_ = Bitmap(area.width, area.height);
-  render::Canvas canvas(tile_, 1.0, tile_.bounds());
-  render::replay(list, canvas, area.x, area.y);
+  render::rasterise(list, tile_, area.x, area.y);
 }
 
 // Shared memory is for the small areas of animation ticks: a segment for a

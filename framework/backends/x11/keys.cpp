@@ -4,27 +4,34 @@
 #include <X11/keysym.h>
 
 namespace gui::backends::x11 {
+namespace {
 
-KeyStroke toKeyPress(XKeyEvent event) {
-  const bool shift = (event.state & ShiftMask) != 0;
-  // Level 0: the unshifted symbol, so Shift+Tab (ISO_Left_Tab in most
-  // layouts) and Tab name the same key.
-  const KeySym symbol = XkbKeycodeToKeysym(event.display, KeyCode(event.keycode), 0, 0);
+Key keyOf(KeySym symbol) {
   switch (symbol) {
     case XK_Tab:
     case XK_ISO_Left_Tab:
-      return {Key::Tab, shift};
+      return Key::Tab;
     case XK_space:
     case XK_KP_Space:
-      return {Key::Space, shift};
+      return Key::Space;
     case XK_Return:
     case XK_KP_Enter:
-      return {Key::Enter, shift};
+      return Key::Enter;
     case XK_Escape:
-      return {Key::Escape, shift};
+      return Key::Escape;
     default:
-      return {Key::Other, shift};
+      return Key::Other;
   }
+}
+
+}  // namespace
+
+KeyStroke toKeyPress(XKeyEvent event) {
+  // Level 0: the unshifted symbol, so Shift+Tab (ISO_Left_Tab in most
+  // layouts) and Tab name the same key.
+  const KeySym symbol = XkbKeycodeToKeysym(event.display, KeyCode(event.keycode), 0, 0);
+  const auto held = [&](unsigned mask) { return (event.state & mask) != 0; };
+  return {keyOf(symbol), held(ShiftMask), held(ControlMask), held(Mod1Mask), held(Mod4Mask)};
 }
 
 }  // namespace gui::backends::x11

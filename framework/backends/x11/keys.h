@@ -7,8 +7,9 @@
 
 namespace gui::backends::x11 {
 
-// Reads the key as the current keyboard layout names it, without the
-// modifiers (Shift+Tab is Tab with shift set).
+// Reads the key as the current keyboard layout names it, the modifiers apart
+// (Shift+Tab is Tab with shift set); Alt and Super are Mod1 and Mod4, as
+// every standard keymap has them.
 KeyStroke toKeyPress(XKeyEvent event);
 
 }  // namespace gui::backends::x11

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "framework/render/pixel_ops.h"
-
 namespace gui::backends::x11 {
 namespace {
 
@@ -153,7 +151,7 @@ void RenderPresenter::draw(const DisplayList& list, const DrawOp& op, const Targ
   if (const auto* clear = std::get_if<ClearOp>(&op)) {
     fill(target, list.area, clear->premultiplied, PictOpSrc);
   } else if (const auto* rect = std::get_if<FillOp>(&op)) {
-    fill(target, rect->area, render::premultiply(rect->color, rect->opacity), PictOpOver);
+    fill(target, rect->area, rect->premultiplied, PictOpOver);
   } else if (const auto* bitmap = std::get_if<BitmapOp>(&op)) {
     composite(target, *bitmap);
   } else if (const auto* mask = std::get_if<MaskOp>(&op)) {
@@ -169,9 +167,8 @@ void RenderPresenter::fill(const Target& target, const PixelRect& area, uint32_t
 }
 
 void RenderPresenter::composite(const Target& target, const BitmapOp& op) {
-  const uint32_t factor = render::opacityToByte(op.opacity);
-  const Picture mask = factor == 255 ? None : opacityMask(factor);
-  XRenderComposite(display_, PictOpOver, uploaded(*op.source), mask, target.picture,
+  const Picture mask = op.opacity == 255 ? None : opacityMask(op.opacity);
+  XRenderComposite(display_, PictOpOver, uploaded(op.source), mask, target.picture,
                    op.area.x - op.x, op.area.y - op.y, 0, 0, op.area.x - target.originX,
                    op.area.y - target.originY, unsigned(op.area.width), unsigned(op.area.height));
 }
@@ -195,20 +192,23 @@ void RenderPresenter::composite(const Target& target, const DisplayList& list, c
   XRenderFreePicture(display_, solid);
 }
 
-Picture RenderPresenter::uploaded(const Bitmap& bitmap) {
-  const auto found = std::find_if(pictures_.begin(), pictures_.end(),
-                                  [&](const Uploaded& u) { return u.id == bitmap.id(); });
+// A picture nobody holds any more can never be drawn again, so its copy goes.
+Picture RenderPresenter::uploaded(const FrozenBitmap& bitmap) {
+  const auto found = std::find_if(pictures_.begin(), pictures_.end(), [&](const Uploaded& u) {
+    return !u.source.owner_before(bitmap) && !bitmap.owner_before(u.source);
+  });
   if (found != pictures_.end())
     return found->picture.picture();
-  PicturePixmap picture(display_, target_, bitmap.width(), bitmap.height(), 32, argbFormat_);
+  std::erase_if(pictures_, [](const Uploaded& u) { return u.source.expired(); });
+  PicturePixmap picture(display_, target_, bitmap->width(), bitmap->height(), 32, argbFormat_);
   const GC gc = XCreateGC(display_, picture.pixmap(), 0, nullptr);
-  XImage image = wrapPixels(bitmap, 32);
-  XPutImage(display_, picture.pixmap(), gc, &image, 0, 0, 0, 0, unsigned(bitmap.width()),
-            unsigned(bitmap.height()));
+  XImage image = wrapPixels(*bitmap, 32);
+  XPutImage(display_, picture.pixmap(), gc, &image, 0, 0, 0, 0, unsigned(bitmap->width()),
+            unsigned(bitmap->height()));
   XFreeGC(display_, gc);
   if (pictures_.size() == kPicturesKept)
     pictures_.erase(pictures_.begin());
-  pictures_.push_back({bitmap.id(), std::move(picture)});
+  pictures_.push_back({bitmap, std::move(picture)});
   return pictures_.back().picture.picture();
 }
 

@@ -9,6 +9,7 @@
 #include <X11/extensions/Xrender.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/backends/x11/presenter.h"
@@ -61,7 +62,7 @@ class RenderPresenter final : public Presenter {
   void fill(const Target& target, const PixelRect& area, uint32_t premultiplied, int op);
   void composite(const Target& target, const BitmapOp& op);
   void composite(const Target& target, const DisplayList& list, const MaskOp& op);
-  Picture uploaded(const Bitmap& bitmap);
+  Picture uploaded(const FrozenBitmap& bitmap);
   Picture opacityMask(uint32_t factor);
   PicturePixmap& scratchFor(const PixelRect& area, PicturePixmap& oneOff);
 
@@ -79,7 +80,9 @@ class RenderPresenter final : public Presenter {
   PicturePixmap coverage_;        // text masks are sent through this one
   GC coverageGc_ = nullptr;
   struct Uploaded {
-    uint64_t id;
+    // Which picture this is a copy of. Held weakly: it keeps the identity
+    // (no later picture can be taken for it) but not the pixels.
+    std::weak_ptr<const Bitmap> source;
     PicturePixmap picture;
   };
   std::vector<Uploaded> pictures_;  // the most recently drawn last

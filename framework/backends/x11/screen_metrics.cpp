@@ -1,11 +1,14 @@
 #include "framework/backends/x11/screen_metrics.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <charconv>
 #include <string>
+
+#include "framework/platform/display_scale.h"
 
 namespace gui::backends::x11 {
 namespace {
@@ -65,8 +68,27 @@ PixelRect primaryMonitor(Display* display, int screen, const PixelRect& whole) {
 
 double readResourceScale(Display* display) {
   const char* resources = XResourceManagerString(display);
-  if (!resources)
-    return 1.0;
+  return resources ? resourceScale(resources) : 1.0;
+}
+
+// As much of the property as Xlib itself reads when the connection opens.
+double readCurrentResourceScale(Display* display, ::Window root) {
+  constexpr long kMaxLongs = 100000000;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, root, XA_RESOURCE_MANAGER, 0, kMaxLongs, False,
+                                        XA_STRING, &type, &format, &count, &after, &data);
+  double scale = 1.0;
+  if (status == Success && data && type == XA_STRING && format == 8)
+    scale = resourceScale({reinterpret_cast<const char*>(data), count});
+  if (data)
+    XFree(data);
+  return scale;
+}
+
+double resourceScale(std::string_view resources) {
   XrmInitialize();
   XrmDatabase database = XrmGetStringDatabase(linesNamingDpi(resources).c_str());
   char* type = nullptr;
@@ -98,17 +120,12 @@ PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen) {
 }
 
 double scaleFromDpi(std::string_view value) {
-  // Beyond these a typo, not a display: 9600 dpi would ask for a window
-  // contents a hundred times the screen's size.
-  constexpr double kMinDpi = 24, kMaxDpi = 960;
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
   double dpi = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
   if (error != std::errc{} || end != value.data() + value.size())
     return 1.0;
-  if (!(dpi >= kMinDpi && dpi <= kMaxDpi))
-    return 1.0;
-  return dpi / 96.0;
+  return platform::scaleForDpi(dpi);
 }
 
 PixelRect readPrimaryDisplay(Display* display, int screen) {

@@ -19,6 +19,14 @@ PixelRect readPrimaryDisplay(Display* display, int screen);
 // database the server gave when the connection opened.
 double readResourceScale(Display* display);
 
+// The same, from the database as the root window holds it now (it changes
+// when xrdb or a settings daemon sets resources).
+double readCurrentResourceScale(Display* display, ::Window root);
+
+// The scale the Xft.dpi resource of `database` asks for; 1 without one.
+// Only the lines naming dpi reach Xrm.
+double resourceScale(std::string_view database);
+
 // The part of `monitor` on `screen`; the whole screen when none of it is.
 PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen);
 
@@ -26,8 +34,8 @@ PixelRect clampToScreen(const PixelRect& monitor, const PixelRect& screen);
 // mention "dpi" in any case, the only ones that can set Xft.dpi.
 std::string linesNamingDpi(std::string_view database);
 
-// Xft.dpi / 96 for a resource value such as "120" or "137.5"; 1 when the
-// value is not a number or is outside what a real display could have.
+// The scale for a resource value such as "120" or "137.5" by the rule every
+// backend follows (display_scale.h); 1 when the value is not a number.
 double scaleFromDpi(std::string_view value);
 
 }  // namespace gui::backends::x11

@@ -14,9 +14,12 @@
 namespace gui::backends::x11 {
 namespace {
 
-// StructureNotify: the window's destruction and outside resizes.
+// StructureNotify: the window's destruction and outside resizes. Motion as
+// hints: the server sends one motion event and no more until the pointer is
+// asked for, so a pointer flood leaves one event queued, not thousands.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask | KeyPressMask | StructureNotifyMask;
+                            PointerMotionHintMask | LeaveWindowMask | KeyPressMask |
+                            StructureNotifyMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {
@@ -184,6 +187,21 @@ void X11Window::dispatch(Display* display, const XEvent& event) {
     reinterpret_cast<X11Window*>(window)->handle(event);
 }
 
+// Asking for the pointer gives where it is now and has the server send the
+// next hint.
+void X11Window::onMotion(const XMotionEvent& event) {
+  if (!event.is_hint) {
+    listener_.onMouseMove(event.x, event.y);
+    return;
+  }
+  Window root = None, child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  if (XQueryPointer(connection_->display(), window_, &root, &child, &rootX, &rootY, &x, &y,
+                    &buttons))
+    listener_.onMouseMove(x, y);
+}
+
 void X11Window::handle(const XEvent& event) {
   const Atoms& atoms = connection_->atoms();
   switch (event.type) {
@@ -199,7 +217,7 @@ void X11Window::handle(const XEvent& event) {
         listener_.onMouseUp(event.xbutton.x, event.xbutton.y);
       break;
     case MotionNotify:
-      listener_.onMouseMove(event.xmotion.x, event.xmotion.y);
+      onMotion(event.xmotion);
       break;
     case LeaveNotify:
       listener_.onMouseLeave();

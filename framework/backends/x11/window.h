@@ -36,8 +36,10 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
  private:
   void handle(const XEvent& event);
   void onExpose(const XExposeEvent& event);
+  void onMotion(const XMotionEvent& event);
   void place(const PixelRect& bounds);
   void onDisplayChange(const PixelRect& primary) override;
+  void onScaleChange(double scale) override { listener_.onScaleChange(scale); }
   void onConfigure(const XConfigureEvent& event);
   void moveResize(const PixelRect& at);
   void map();

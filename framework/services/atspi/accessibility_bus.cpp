@@ -2,6 +2,9 @@
 
 #include <dbus/dbus.h>
 
+#include <optional>
+#include <string>
+
 #include "framework/services/atspi/module.h"
 
 namespace gui::services::atspi {
@@ -37,21 +40,44 @@ bool statusSays(DBusConnection* bus, const char* property) {
   return value;
 }
 
+// org.a11y.Bus.GetAddress of the running launcher, "" when it fails. Waited
+// for without a limit of its own, like connecting: the caller bounds it.
+std::string busAddress(DBusConnection* bus) {
+  DBusMessage* call =
+      dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+  if (!call)
+    return {};
+  dbus_message_set_auto_start(call, FALSE);
+  DBusMessage* reply =
+      dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_INFINITE, nullptr);
+  dbus_message_unref(call);
+  if (!reply)
+    return {};
+  const char* address = nullptr;
+  std::string found;
+  if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID))
+    found = address;
+  dbus_message_unref(reply);
+  return found;
+}
+
 }  // namespace
 
-bool sessionBusSaysEnabled() {
+std::optional<std::string> enabledBusAddress() {
   const char* address = sessionBusAddress();
   if (!address)
-    return false;
+    return {};
   DBusConnection* bus = dbus_connection_open_private(address, nullptr);
   if (!bus)
-    return false;
+    return {};
   dbus_connection_set_exit_on_disconnect(bus, FALSE);
-  const bool enabled = dbus_bus_register(bus, nullptr) &&
-                       (statusSays(bus, "IsEnabled") || statusSays(bus, "ScreenReaderEnabled"));
+  std::optional<std::string> found;
+  if (dbus_bus_register(bus, nullptr) &&
+      (statusSays(bus, "IsEnabled") || statusSays(bus, "ScreenReaderEnabled")))
+    found = busAddress(bus);
   dbus_connection_close(bus);
   dbus_connection_unref(bus);
-  return enabled;
+  return found;
 }
 
 }  // namespace gui::services::atspi

@@ -22,18 +22,15 @@ inline const char* sessionBusAddress() {
   return address;
 }
 
-using SessionEnabledFunction = bool();
 using StartFunction = platform::AccessibilityService*(platform::AccessibleTree& tree,
-                                                      std::string& error);
+                                                      bool advertised, std::string& error);
 
 }  // namespace gui::services::atspi
 
 extern "C" {
-// Whether the session bus says assistive technology is on (see
-// accessibility_bus.h); starts nothing.
-__attribute__((visibility("default")))
-gui::services::atspi::SessionEnabledFunction tessaril_atspi_session_enabled;
-// Publishes `tree` on the accessibility bus: a new service (the caller's),
-// or null with the reason in `error`.
+// Publishes `tree` on the accessibility bus once it answers: a new service
+// (the caller's), or null with the reason in `error`. `advertised`: the
+// display server names the bus, its address is in AT_SPI_BUS_ADDRESS; else
+// the session bus says whether accessibility is on (accessibility_bus.h).
 __attribute__((visibility("default"))) gui::services::atspi::StartFunction tessaril_atspi_start;
 }

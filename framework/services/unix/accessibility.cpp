@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "framework/base/errors.h"
 #include "framework/services/atspi/module.h"
+#include "framework/services/unix/elf_extent.h"
 
 namespace gui::platform {
 namespace {
@@ -38,6 +40,10 @@ void* loadModule() {
                                         here + "/" TESSARIL_MODULE_DIR "/" + kModule};
   std::string errors;
   for (const std::string& place : places) {
+    if (const std::string shortfall = services::unix::elfShortfall(place); !shortfall.empty()) {
+      errors += "; " + place + ": " + shortfall;
+      continue;
+    }
     if (void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
       return module;
     errors += std::string("; ") + dlerror();
@@ -55,17 +61,20 @@ Function* entry(void* module, const char* name) {
 
 }  // namespace
 
-std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree, bool advertised) {
+std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree,
+                                                         const std::string& advertisedBus) {
   namespace atspi = services::atspi;
+  const bool advertised = !advertisedBus.empty();
   if (!advertised && !atspi::sessionBusAddress())
     return nullptr;
   static void* const module = loadModule();
-  if (!advertised &&
-      !entry<atspi::SessionEnabledFunction>(module, "tessaril_atspi_session_enabled")())
-    return nullptr;
+  // Where libatspi looks first, so that the module never asks the display
+  // server itself, off the event loop's thread. One set by the user stays.
+  if (advertised)
+    setenv("AT_SPI_BUS_ADDRESS", advertisedBus.c_str(), 0);
   std::string error;
   std::unique_ptr<AccessibilityService> service(
-      entry<atspi::StartFunction>(module, "tessaril_atspi_start")(tree, error));
+      entry<atspi::StartFunction>(module, "tessaril_atspi_start")(tree, advertised, error));
   if (!service)
     throw PlatformError(error);
   return service;
