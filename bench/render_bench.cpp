@@ -14,7 +14,7 @@ using namespace gui;
 namespace {
 
 void BM_DecodeLogoToDrawnSize(benchmark::State& state) {
-  const auto png = FindResource("logo.png");
+  const auto png = FindResource("assets/logo.png");
   const int size = int(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(render::decodeScaled(*png, size, size));
   state.SetLabel(std::to_string(size) + " px from 2999 x 3000");
@@ -27,6 +27,7 @@ class ShownOverlay {
   ShownOverlay() : backend_(1920, 1080, 1.0), framework_(backend_) {
     window_ = std::make_unique<TFrmLoading>(nullptr);
     FrmLoading = window_.get();
+    window_->Attach(backend_);
     window_->Show();
     window_->imglogosolucao->SetOpacity(0.5f);
     window_->PaintDirty();

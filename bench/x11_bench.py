@@ -54,6 +54,20 @@ def cpu_seconds(pid):
         return int(f.read().split()[0]) / 1e9
 
 
+def cpu_while_animating(pids, seconds, floor_program):
+    """% of one core each of `pids` (by name) takes over `seconds`, and the
+    bare wake-up floor (`floor_program`) beside them, as "floor"."""
+    floor = subprocess.Popen([floor_program, str(seconds + 1)])
+    pids = dict(pids, floor=floor.pid)
+    before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    opened = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - opened
+    cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100 for name, pid in pids.items()}
+    floor.wait()
+    return cpu
+
+
 def first_frame_ms(session, command, window):
     """Starts the program and waits for its first frame; returns the program
     and the milliseconds from exec to that frame."""
@@ -83,16 +97,9 @@ def one_run(command_for, size, seconds, floor_program):
         time.sleep(IDLE)
         program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
-        floor = subprocess.Popen([floor_program, str(seconds + 1)])
-        pids = {"program": program.process.pid, "xvfb": session.server.pid,
-                "xcompmgr": session.compositor_process.pid, "floor": floor.pid}
-        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
-        opened = time.monotonic()
-        time.sleep(seconds)
-        elapsed = time.monotonic() - opened
-        cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100
-               for name, pid in pids.items()}
-        floor.wait()
+        cpu = cpu_while_animating({"program": program.process.pid, "xvfb": session.server.pid,
+                                   "xcompmgr": session.compositor_process.pid},
+                                  seconds, floor_program)
         rss = peak_rss_mb(program.process.pid)
         session.click(*OverlayLayout(window, 1.0).button_centre())
         status = program.wait()
@@ -120,6 +127,23 @@ def report(size, seconds, rounds):
             if ratios else ""
         print(f"  {key:16} {overlay:8.2f} {minimal:8.2f} {ratio}"
               f"{target_of(key, False)}{target_of(key, True)}")
+
+
+def print_medians(sizes, runs, seconds, run_once, target_of):
+    """Runs `run_once(size)` `runs` times for each size, printing each run's
+    figures and then their medians, with `target_of(size, figure)` after
+    each median ("" for none)."""
+    for size in sizes:
+        results = []
+        for i in range(runs):
+            result = run_once(size)
+            results.append(result)
+            print(f"{size[0]}x{size[1]} run {i + 1}: "
+                  + ", ".join(f"{k} {v:.2f}" for k, v in result.items()), flush=True)
+        print(f"median of {runs} runs, {size[0]}x{size[1]}, {seconds:g} s of animation:")
+        for key in results[0]:
+            value = statistics.median(result[key] for result in results)
+            print(f"  {key:18} {value:8.2f}{target_of(size, key)}")
 
 
 def main():

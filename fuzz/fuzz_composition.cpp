@@ -78,6 +78,7 @@ void clickEveryControl(backends::headless::HeadlessBackend& backend, const TFmxO
 // What the program does with a loaded form: show it, take clicks, run its
 // animations for a few ticks and repaint what they change.
 void exercise(TCommonCustomForm& form, backends::headless::HeadlessBackend& backend) {
+  form.Attach(backend);
   form.Show();
   form.PaintDirty();
   clickEveryControl(backend, form, form.Scale());

@@ -4,7 +4,8 @@
 #
 #   fuzz/run.sh <build-dir> [seconds-per-target]     (default 20; 0: replay only)
 #
-# The build folder must be configured with -DTESSARIL_FUZZ=ON and built.
+# Configures the build folder first if it is new (clang, -DTESSARIL_FUZZ=ON)
+# and brings the targets up to date.
 # Exits non-zero on any crash, leak, timeout or out-of-memory, after printing
 # where libFuzzer wrote the input that caused it.
 set -u
@@ -13,9 +14,16 @@ if [[ $# -lt 1 || $# -gt 2 ]]; then
   echo "usage: $0 <build-dir> [seconds-per-target]" >&2
   exit 2
 fi
-build=$(cd "$1" && pwd) || exit 2
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
+targets=(fuzz_composition fuzz_png_scaled)
+
+if [[ ! -f $1/CMakeCache.txt ]]; then
+  CC=clang CXX=clang++ cmake -S "$here/.." -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESSARIL_FUZZ=ON -DTESSARIL_TESTS=OFF -DTESSARIL_WERROR=ON || exit 2
+fi
+cmake --build "$1" --target "${targets[@]}" || exit 2
+build=$(cd "$1" && pwd) || exit 2
 
 declare -A max_len=([fuzz_composition]=8192 [fuzz_png_scaled]=32768)
 common=(-timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=512 -print_final_stats=1)
@@ -44,7 +52,7 @@ summary() {
   echo "$target: ${runs:-?} executions in ${elapsed}s; $(grep -E '^#[0-9]+' "$log" | tail -1)"
 }
 
-for target in fuzz_composition fuzz_png_scaled; do
+for target in "${targets[@]}"; do
   binary=$build/fuzz/$target
   if [[ ! -x $binary ]]; then
     echo "FAIL $target: $binary is not built" >&2

@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# Files not yet added too, so that a new one is checked before its commit.
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 case "${1:-}" in
   "") clang-format -i "${files[@]}" ;;
   --check) clang-format --dry-run --Werror "${files[@]}" ;;

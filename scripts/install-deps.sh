@@ -13,21 +13,35 @@ linux_packages=(
   libx11-dev libxrandr-dev libxext-dev libxrender-dev libx11-xcb-dev libxcb-shm0-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev libdbus-1-dev
+  # the Wayland backend: libwayland-client and -cursor, wayland-scanner, the
+  # protocol descriptions, xkbcommon
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   # run
   fontconfig fonts-dejavu-core
   # end-to-end tests and the run script on a machine without a display
   xvfb xcompmgr x11-xserver-utils x11-utils x11-apps xdotool openbox wmctrl imagemagick
   python3 procps devscripts valgrind
-  # the screen-reader tests: a private session bus, the accessibility bus, a client
-  dbus dbus-daemon at-spi2-core python3-pyatspi
-  # formatting the C++ sources (scripts/format.sh)
-  clang-format
+  # the Wayland end-to-end tests: two headless compositors (sway with its
+  # background helper, weston), screenshots, keys; setpriv (util-linux) runs
+  # the compositors as an unprivileged user
+  sway swaybg weston grim wtype
+  # the screen-reader tests: a private session bus, the accessibility bus, a client,
+  # Orca itself (its speech is off in the tests: it logs what it would say)
+  dbus dbus-daemon at-spi2-core python3-pyatspi orca util-linux
+  # formatting the C++ sources (scripts/format.sh lists them with git), and
+  # the README check's fresh clone
+  clang-format git
+  # the Debian package and its checks (scripts/package.sh): CPack's dependency
+  # list from dpkg-shlibdeps, lintian, the manual page through groff
+  dpkg-dev lintian groff-base
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes, and the symboliser
   clang clang-14 libclang-rt-14-dev llvm-14
 )
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools googletest python3-pefile
   libz-mingw-w64-dev
+  # the zip, looked into by scripts/package.sh
+  unzip
   wine wine32 xvfb xcompmgr x11-xserver-utils x11-utils xdotool openbox wmctrl imagemagick python3
 )
 

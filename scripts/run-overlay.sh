@@ -14,9 +14,11 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-run"
 shot="${1:-$repo/out/overlay.png}"
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARIL_TESTS=OFF >/dev/null
-ninja -C "$build" tessaril
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARIL_TESTS=OFF \
+  -DTESSARIL_WERROR=ON >/dev/null
+ninja -C "$build" tessaril overlay_layout
 program="$build/app/tessaril"
+export TESSARIL_OVERLAY_LAYOUT="$build/tests/tools/overlay_layout"
 
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
   echo "showing the overlay on $DISPLAY; press X to end it"

@@ -9,7 +9,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-win"
 
-cmake -S "$repo" -B "$build" -G Ninja \
+cmake -S "$repo" -B "$build" -G Ninja -DTESSARIL_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-i686-w64-mingw32.cmake"
 cmake --build "$build"
 

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test:
-# the Linux build (unit and end-to-end tests under Xvfb), the same suite
-# again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
-# the fuzz targets, then the 32-bit Windows build (its tests under Wine).
+# the format check of the C++ sources, the Linux build (unit and end-to-end
+# tests under Xvfb), the same suite again under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer, the fuzz targets, the 32-bit
+# Windows build (its tests under Wine), then the packages: made and checked,
+# and the Debian one installed, run and purged on this machine.
+# Every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh all
+scripts/format.sh --check
 
 jobs=$(nproc)
 run_suite() {  # build-dir, cmake options...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake -S . -B "$dir" -G Ninja -DTESSARIL_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
@@ -24,10 +28,11 @@ run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARIL_SANITIZE=ON
 
 # The fuzz targets (clang, libFuzzer): the committed corpora and every saved
 # reproducer replayed, then a short bounded run of each target.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSARIL_FUZZ=ON -DTESSARIL_TESTS=OFF
-cmake --build build-fuzz -j "$jobs" --target fuzz_composition fuzz_png_scaled
 fuzz/run.sh build-fuzz 20
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 scripts/test-windows.sh
+
+# From the two Release builds above, so this only packs and checks.
+scripts/package.sh
+tests/package/install_test.sh out/tessaril_*.deb

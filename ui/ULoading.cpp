@@ -15,7 +15,7 @@ const FormClass& LoadingClass() {
   using F = TFrmLoading;
   static const FormClass cls{
       "TFrmLoading",
-      "ULoading.form",
+      "ui/ULoading.form",
       {GUI_MEMBER(F, btnfechar), GUI_MEMBER(F, Layout1), GUI_MEMBER(F, imglogosolucao),
        GUI_MEMBER(F, FloatAnimation1), GUI_MEMBER(F, Label1), GUI_MEMBER(F, Rectangle1)},
       {GUI_HANDLER(F, btnfecharClick), GUI_HANDLER(F, FormShow)}};

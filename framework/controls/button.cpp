@@ -5,12 +5,20 @@
 
 #include "framework/base/utf8.h"
 #include "framework/controls/shapes.h"
+#include "framework/core/rtti.h"
 #include "framework/render/font_cache.h"
 #include "framework/render/painter.h"
 #include "framework/render/text.h"
 
 namespace gui {
 namespace {
+
+const rtti::Registration<TButton> registration(
+    "TButton", typeid(TControl), [](rtti::ClassBuilder<TButton>& c) {
+      c.Creatable()
+          .Role(rtti::ControlRole::PushButton)
+          .Property("Text", [](TButton& b, const Value& v) { b.SetText(v.AsString()); });
+    });
 
 struct ButtonColors {
   TAlphaColor face, border;

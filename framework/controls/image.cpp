@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/rtti.h"
+#include "framework/platform/services.h"
 #include "framework/render/painter.h"
 #include "framework/render/scaled_image.h"
 
@@ -17,6 +19,47 @@ PixelRect placedPixels(const TRectF& r, double scale) {
   return {toPixel(r.Left, scale), toPixel(r.Top, scale), toPixel(r.Width(), scale),
           toPixel(r.Height(), scale)};
 }
+
+const EnumNames<TImageWrapMode> kWrapModes{{"Original", TImageWrapMode::Original},
+                                           {"Fit", TImageWrapMode::Fit},
+                                           {"Stretch", TImageWrapMode::Stretch},
+                                           {"Center", TImageWrapMode::Center},
+                                           {"Place", TImageWrapMode::Place}};
+
+// A stored picture must be a PNG of the size it claims.
+TBitmapItem toBitmapItem(const Value& v) {
+  v.RejectUnknownFields({"Scale", "Width", "Height", "PNG"});
+  const TBitmapItem item{
+      v.Field("Scale").AsFloatIn(0.01, 100), v.Field("Width").AsIntIn(1, platform::kMaxImageSide),
+      v.Field("Height").AsIntIn(1, platform::kMaxImageSide), v.Field("PNG").AsResource()};
+  const Value& png = v.Field("PNG");
+  try {
+    const auto decoder = platform::openPng(item.Png);
+    if (decoder->width() != item.Width || decoder->height() != item.Height) {
+      throw ValueError(png.pos, "the image is " + std::to_string(decoder->width()) + " x " +
+                                    std::to_string(decoder->height()) + ", not " +
+                                    std::to_string(item.Width) + " x " +
+                                    std::to_string(item.Height));
+    }
+  } catch (const DecodeError& e) {
+    throw ValueError(png.pos, e.what());
+  }
+  return item;
+}
+
+const rtti::Registration<TImage> registration(
+    "TImage", typeid(TControl), [](rtti::ClassBuilder<TImage>& c) {
+      c.Creatable()
+          .Role(rtti::ControlRole::Image)
+          .Property("MultiResBitmap",
+                    [](TImage& image, const Value& v) {
+                      std::vector<TBitmapItem> items;
+                      for (const Value& item : v.AsList()) items.push_back(toBitmapItem(item));
+                      image.SetMultiResBitmap(std::move(items));
+                    })
+          .Property("WrapMode",
+                    [](TImage& image, const Value& v) { image.SetWrapMode(v.AsEnum(kWrapModes)); });
+    });
 
 }  // namespace
 
@@ -74,6 +117,10 @@ void TImage::Paint(PaintContext& context, const TRectF& rect, float opacity) {
   if (target.empty())
     return;
   if (!scaled_ || scaled_->width() != target.width || scaled_->height() != target.height) {
+    if (context.firstFrame) {
+      Repaint();  // drawn, and decoded, in the frame after
+      return;
+    }
     scaled_ = freeze(render::decodeScaled(item->Png, target.width, target.height));
   }
   canvas.drawBitmap(scaled_, target.x, target.y, opacity);

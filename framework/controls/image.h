@@ -1,7 +1,9 @@
 // An image control holding a bitmap in one or more resolutions. The bitmap is
 // drawn fitted (scaled uniformly into the bounds and centred). It is decoded
 // only when it is first drawn visibly, at the pixel size it is drawn at, and
-// kept at that size until the size changes.
+// kept at that size until the size changes. A decode never holds up the
+// window's first frame: the picture is left out of it, decoded once it is
+// on screen, and drawn in the frame after.
 #pragma once
 
 #include <cstdint>

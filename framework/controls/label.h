@@ -4,10 +4,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/core/control.h"
+#include "framework/core/value.h"
 
 namespace gui {
+namespace platform {
+class FontFace;
+}
 
 struct TFontStyleExt {
   int Weight = 400;  // 400 regular, 700 bold
@@ -15,6 +20,8 @@ struct TFontStyleExt {
 };
 
 struct TFont {
+  static constexpr Bounds kSize{1, 1000};  // points
+
   std::string Family;
   float Size = 12;
   TFontStyleExt StyleExt;
@@ -40,18 +47,25 @@ class TLabel : public TControl {
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text);
-  TTextSettings& TextSettings() { return settings_; }
+  const TTextSettings& TextSettings() const { return settings_; }
+  // Throws when the font size lies outside TFont::kSize.
+  void SetTextSettings(const TTextSettings& settings);
   TStyledSettings StyledSettings() const { return styled_; }
-  void SetStyledSettings(TStyledSettings styled) { styled_ = styled; }
+  void SetStyledSettings(TStyledSettings styled);
 
   // The settings in effect once the style has filled in its part: each
   // styled setting replaces the label's own (Other: alignment and wrapping).
   TTextSettings ResolvedSettings() const;
+  // Where each character (code point) of the text is drawn in the window,
+  // in device pixels of `scale`, with faces from `fonts`.
+  std::vector<TRectF> CharacterRects(render::FontCache& fonts, double scale) const;
 
  protected:
   void Paint(PaintContext& context, const TRectF& rect, float opacity) override;
 
  private:
+  platform::FontFace& Face(render::FontCache& fonts, const TTextSettings& s, double scale) const;
+
   std::string text_;
   TTextSettings settings_;
   TStyledSettings styled_{TStyledSetting::Family, TStyledSetting::Size, TStyledSetting::Style,

@@ -3,9 +3,45 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/rtti.h"
 #include "framework/render/painter.h"
 
 namespace gui {
+namespace {
+
+const rtti::Registration<TRectangle> registration(
+    "TRectangle", typeid(TControl), [](rtti::ClassBuilder<TRectangle>& c) {
+      using R = TRectangle;
+      using rtti::PartOf;
+      c.Creatable()
+          .Property("Fill.Kind", PartOf(&R::Fill, &R::SetFill,
+                                        [](TBrush& b, const Value& v) { b.Kind = BrushKindOf(v); }))
+          .Property("Fill.Color", PartOf(&R::Fill, &R::SetFill,
+                                         [](TBrush& b, const Value& v) { b.Color = v.AsColor(); }))
+          .Property("Stroke.Kind",
+                    PartOf(&R::Stroke, &R::SetStroke,
+                           [](TStrokeBrush& b, const Value& v) { b.Kind = BrushKindOf(v); }))
+          .Property("Stroke.Color",
+                    PartOf(&R::Stroke, &R::SetStroke,
+                           [](TStrokeBrush& b, const Value& v) { b.Color = v.AsColor(); }))
+          .Property("Stroke.Thickness",
+                    PartOf(&R::Stroke, &R::SetStroke, [](TStrokeBrush& b, const Value& v) {
+                      b.Thickness = v.AsFloatIn(TStrokeBrush::kThickness);
+                    }));
+    });
+
+}  // namespace
+
+void TRectangle::SetFill(const TBrush& fill) {
+  fill_ = fill;
+  Repaint();
+}
+
+void TRectangle::SetStroke(const TStrokeBrush& stroke) {
+  CheckedIn(stroke.Thickness, TStrokeBrush::kThickness, "Stroke.Thickness");
+  stroke_ = stroke;
+  Repaint();
+}
 
 void drawFrame(render::Painter& canvas, const PixelRect& a, int t, TAlphaColor color,
                float opacity) {

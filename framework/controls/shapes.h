@@ -10,8 +10,11 @@ namespace gui {
 class TRectangle : public TControl {
  public:
   using TControl::TControl;
-  TBrush& Fill() { return fill_; }
-  TStrokeBrush& Stroke() { return stroke_; }
+  const TBrush& Fill() const { return fill_; }
+  void SetFill(const TBrush& fill);
+  const TStrokeBrush& Stroke() const { return stroke_; }
+  // Throws when the thickness lies outside TStrokeBrush::kThickness.
+  void SetStroke(const TStrokeBrush& stroke);
 
  protected:
   void Paint(PaintContext& context, const TRectF& rect, float opacity) override;

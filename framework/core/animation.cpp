@@ -3,6 +3,7 @@
 #include "framework/base/errors.h"
 #include "framework/core/animation_timer.h"
 #include "framework/core/application.h"
+#include "framework/core/observers.h"
 #include "framework/core/rtti.h"
 
 namespace gui {
@@ -15,12 +16,13 @@ TAnimationTimer& TAnimation::Timer() {
   return Application->AnimationTimer();
 }
 double TAnimation::Now() {
-  return Application->Backend().now();
+  return Timer().Now();
 }
 
+// A restart keeps running throughout: nobody is told it stopped.
 void TAnimation::Start() {
   if (running_)
-    Stop();
+    Timer().Remove(this);
   running_ = true;
   reversed_ = false;
   time_ = 0;
@@ -30,6 +32,7 @@ void TAnimation::Start() {
   if (delayLeft_ <= 0)
     Apply();
   Timer().Add(this, lastTick_);
+  notifyStateChanged(*this);
 }
 
 void TAnimation::Stop() {
@@ -38,6 +41,7 @@ void TAnimation::Stop() {
   running_ = false;
   if (Application)
     Timer().Remove(this);
+  notifyStateChanged(*this);
 }
 
 void TAnimation::ProcessTick(double now) {

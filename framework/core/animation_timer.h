@@ -3,6 +3,7 @@
 // real time elapsed however late a tick comes.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace gui {
@@ -13,6 +14,10 @@ class TAnimationTimer {
  public:
   static constexpr double kInterval = 1.0 / 60;
 
+  // `clock` tells the time in seconds on a monotonic clock.
+  explicit TAnimationTimer(std::function<double()> clock) : clock_(std::move(clock)) {}
+  double Now() const { return clock_(); }
+
   void Add(TAnimation* animation, double now);
   void Remove(TAnimation* animation);
   bool Active() const { return !animations_.empty(); }
@@ -22,6 +27,7 @@ class TAnimationTimer {
   void Process(double now);
 
  private:
+  std::function<double()> clock_;
   std::vector<TAnimation*> animations_;
   std::vector<TAnimation*> ticking_;  // the animations of the tick under way
   double next_ = 0;

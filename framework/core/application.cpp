@@ -22,11 +22,21 @@ void TApplication::Run() {
   mainForm_->Show();
   while (!terminated_) {
     PaintForms();
-    backend_.waitEvents(timer_.TimeToNextTick(backend_.now()));
+    backend_.waitEvents(AnyFormNeedsPaint() ? 0 : timer_.TimeToNextTick(backend_.now()));
     DeliverInput();
     if (!terminated_)
       timer_.Process(backend_.now());
   }
+}
+
+// A paint can leave work for the next one (a picture put off until the
+// first frame was shown); the loop then only takes the events already there.
+bool TApplication::AnyFormNeedsPaint() const {
+  for (const TCommonCustomForm* form : forms_) {
+    if (form->NeedsPaint())
+      return true;
+  }
+  return false;
 }
 
 void TApplication::PaintForms() {

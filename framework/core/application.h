@@ -30,6 +30,7 @@ class TApplication : public TComponent {
   void CreateForm(F*& reference) {
     pending_.push_back([this, &reference]() -> TCommonCustomForm* {
       F& form = Adopt(std::make_unique<F>(this));
+      form.Attach(backend_);
       reference = &form;
       return &form;
     });
@@ -46,18 +47,18 @@ class TApplication : public TComponent {
   // Reports an exception that escaped an event handler; the loop goes on.
   void HandleException(TObject* sender, const std::exception& error);
 
-  platform::Backend& Backend() const { return backend_; }
   TAnimationTimer& AnimationTimer() { return timer_; }
 
  private:
   void PaintForms();
+  bool AnyFormNeedsPaint() const;
   void DeliverInput();
 
   platform::Backend& backend_;
   std::vector<std::function<TCommonCustomForm*()>> pending_;
   std::vector<TCommonCustomForm*> forms_;
   TCommonCustomForm* mainForm_ = nullptr;
-  TAnimationTimer timer_;
+  TAnimationTimer timer_{[this] { return backend_.now(); }};
   bool terminated_ = false;
 };
 

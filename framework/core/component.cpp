@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/core/observers.h"
+
 namespace gui {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
@@ -22,6 +24,7 @@ void TComponent::DestroyComponents() {
 }
 
 TFmxObject::~TFmxObject() {
+  notifyDestroying(*this);
   DestroyComponents();
   SetParent(nullptr);
   for (TFmxObject* child : children_) child->parent_ = nullptr;

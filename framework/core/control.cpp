@@ -2,6 +2,7 @@
 
 #include "framework/core/events.h"
 #include "framework/core/form.h"
+#include "framework/core/observers.h"
 #include "framework/render/painter.h"
 
 namespace gui {
@@ -39,6 +40,7 @@ void TControl::SetVisible(bool visible) {
   if (!visible && IsFocused())
     Form()->SetFocused(nullptr);
   Repaint();
+  notifyStateChanged(*this);
 }
 
 TRectF TControl::AbsoluteRect() const {

@@ -2,6 +2,8 @@
 // relative to the parent, alignment and anchors, opacity, hit testing.
 #pragma once
 
+#include <string>
+
 #include "framework/base/geometry.h"
 #include "framework/base/keys.h"
 #include "framework/base/types.h"
@@ -18,6 +20,9 @@ class FontCache;
 struct PaintContext {
   render::Painter& canvas;
   render::FontCache& fonts;
+  // The window has shown no frame yet: what is slow to prepare (a picture
+  // to decode) waits for the next frame, so that nothing delays the first.
+  bool firstFrame = false;
 };
 
 class TControl : public TFmxObject {
@@ -42,6 +47,9 @@ class TControl : public TFmxObject {
   void SetHitTest(bool hitTest) { hitTest_ = hitTest; }
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int order) { tabOrder_ = order; }
+  // A short text saying what the control is, for those who cannot see it.
+  const std::string& Hint() const { return hint_; }
+  void SetHint(std::string hint) { hint_ = std::move(hint); }
 
   // The control's rectangle in its window's client coordinates.
   TRectF AbsoluteRect() const;
@@ -90,6 +98,7 @@ class TControl : public TFmxObject {
   bool visible_ = true;
   bool hitTest_ = true;
   int tabOrder_ = -1;
+  std::string hint_;
 };
 
 // Lays out the controls among `children` for a parent resized from

@@ -8,6 +8,7 @@
 #include "framework/core/control.h"
 #include "framework/core/events.h"
 #include "framework/core/focus.h"
+#include "framework/core/observers.h"
 #include "framework/core/resources.h"
 #include "framework/platform/follow_display.h"
 #include "framework/render/pixel_ops.h"
@@ -60,6 +61,16 @@ PixelRect TCommonCustomForm::DeviceBounds() const {
       toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)}, scale_));
 }
 
+PixelRect TCommonCustomForm::DesktopBounds() const {
+  PixelRect bounds = DeviceBounds();
+  if (backend_) {
+    const PixelRect primary = backend_->screen().primary;
+    bounds.x += primary.x;
+    bounds.y += primary.y;
+  }
+  return bounds;
+}
+
 void TCommonCustomForm::ApplyBoundsToWindow() {
   if (window_)
     window_->setBounds(DeviceBounds());
@@ -106,6 +117,11 @@ void TCommonCustomForm::SetTransparency(bool transparent) {
   InvalidateRect({0, 0, float(width_), float(height_)});
 }
 
+void TCommonCustomForm::SetFill(const TBrush& fill) {
+  fill_ = fill;
+  InvalidateRect({0, 0, float(width_), float(height_)});
+}
+
 void TCommonCustomForm::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   if (window_)
@@ -115,11 +131,12 @@ void TCommonCustomForm::SetCaption(std::string caption) {
 void TCommonCustomForm::Show() {
   if (visible_)
     return;
+  if (!backend_)
+    throw Error("the window '" + Name() + "' is shown with no backend to show it on");
   visible_ = true;
   if (!window_) {
-    platform::Backend& backend = Application->Backend();
-    scale_ = backend.screen().scale;
-    window_ = backend.createWindow(input_);
+    scale_ = backend_->screen().scale;
+    window_ = backend_->createWindow(input_);
     window_->setCaption(caption_);
     ApplyDecorationToWindow();
     window_->setBounds(DeviceBounds());
@@ -128,13 +145,14 @@ void TCommonCustomForm::Show() {
   }
   window_->setVisible(true);
   InvalidateRect({0, 0, float(width_), float(height_)});
+  notifyStateChanged(*this);
   RaiseEvent(OnShow, this);
 }
 
-// The program's icon is the embedded "icon.png", when there is one.
+// The program's icon is the embedded "assets/icon.png", when there is one.
 void TCommonCustomForm::SetWindowIcon() {
   constexpr int kIconSize = 64;
-  if (const auto png = FindResource("icon.png")) {
+  if (const auto png = FindResource("assets/icon.png")) {
     window_->setIcon(render::decodeScaled(*png, kIconSize, kIconSize));
   }
 }
@@ -143,8 +161,10 @@ void TCommonCustomForm::Hide() {
   if (!visible_)
     return;
   visible_ = false;
+  active_ = false;  // before the platform says so: a hidden window takes no keys
   if (window_)
     window_->setVisible(false);
+  notifyStateChanged(*this);
 }
 
 void TCommonCustomForm::Close() {
@@ -184,6 +204,7 @@ void TCommonCustomForm::PaintDirty() {
   dirty_ = {};
   Render(area);
   window_->present(paint_);
+  presented_ = true;
 }
 
 void TCommonCustomForm::Render(const PixelRect& area) {
@@ -191,7 +212,7 @@ void TCommonCustomForm::Render(const PixelRect& area) {
   render::Recorder recorder(paint_, scale_);
   const bool filled = !transparency_ && fill_.Kind == TBrushKind::Solid;
   recorder.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
-  PaintContext context{recorder, fonts_};
+  PaintContext context{recorder, fonts_, !presented_};
   for (TFmxObject* child : Children()) {
     if (auto* control = dynamic_cast<TControl*>(child))
       control->PaintTree(context);
@@ -258,8 +279,7 @@ void TCommonCustomForm::SetFocused(TControl* control) {
     previous->FocusChanged();
   if (focused_)
     focused_->FocusChanged();
-  if (FocusObserver)
-    FocusObserver(previous, focused_);
+  notifyFocusMoved(*this, previous, focused_);
 }
 
 // Tab walks the tab order; every other key goes to the focused control,
@@ -270,6 +290,13 @@ void TCommonCustomForm::onKeyDown(const KeyStroke& press) {
   } else if (focused_) {
     focused_->KeyDown(press);
   }
+}
+
+void TCommonCustomForm::onActivate(bool active) {
+  if (active == active_ || (active && !visible_))
+    return;
+  active_ = active;
+  notifyStateChanged(*this);
 }
 
 void TCommonCustomForm::onCloseRequest() {
@@ -292,7 +319,7 @@ void TCommonCustomForm::onResize(int width, int height) {
 void TCommonCustomForm::onScaleChange(double scale) {
   if (!(scale > 0) || !std::isfinite(scale) || scale == scale_)
     return;
-  const PixelRect display = Application->Backend().screen().primary;
+  const PixelRect display = backend_->screen().primary;
   const PixelRect kept =
       platform::followDisplay({left_, top_, width_, height_}, logicalDisplay(display, scale_),
                               logicalDisplay(display, scale));

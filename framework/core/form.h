@@ -43,7 +43,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   bool Transparency() const { return transparency_; }
   void SetTransparency(bool transparent);
-  TBrush& Fill() { return fill_; }
+  const TBrush& Fill() const { return fill_; }
+  void SetFill(const TBrush& fill);
   TFmxFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFmxFormBorderStyle style);
   TBorderIcons BorderIcons() const { return borderIcons_; }
@@ -53,7 +54,11 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   TNotifyEvent OnShow;
 
+  // The backend the form's window is made on, handed to the form before it
+  // is first shown (TApplication::CreateForm hands its own).
+  void Attach(platform::Backend& backend) { backend_ = &backend; }
   bool Visible() const { return visible_; }
+  // Throws when no backend was handed to the form.
   void Show();
   void Hide();
   // Asks CloseQuery, lets DoClose pick the action, then acts: the main
@@ -64,6 +69,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void InvalidateRect(const TRectF& rect);
   // Paints what is marked and presents it; does nothing when nothing is.
   void PaintDirty();
+  // Something is marked that PaintDirty would paint.
+  bool NeedsPaint() const { return window_ && visible_ && !dirty_.empty(); }
   // Hands on what the platform reported about the window since the last
   // call (the run loop calls it after each wait for events).
   void DeliverInput() { input_.deliver(); }
@@ -74,13 +81,17 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   // this window's tab stops.
   TControl* Focused() const { return focused_; }
   void SetFocused(TControl* control);
-  // Told of every focus change, with the control that had the focus.
-  std::function<void(TControl* previous, TControl* focused)> FocusObserver;
+  // The window has the input focus: keys go to it.
+  bool Active() const { return active_; }
   // The window's bounds in physical pixels, relative to the primary display.
   PixelRect DeviceBounds() const;
+  // The same bounds on the virtual desktop.
+  PixelRect DesktopBounds() const;
   // The platform's window, once shown.
   const platform::NativeWindow* NativeWindow() const { return window_.get(); }
   double Scale() const { return scale_; }
+  // The faces the window's text is drawn with.
+  render::FontCache& Fonts() { return fonts_; }
   // Lays the controls out for the current size, as after loading.
   void Realign();
 
@@ -97,6 +108,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   void onCloseRequest() override;
   void onResize(int width, int height) override;
   void onExpose(const PixelRect& area) override;
+  void onActivate(bool active) override;
   void onScaleChange(double scale) override;
 
   TPointF ToLogical(double x, double y) const;
@@ -118,13 +130,16 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
                             TBorderIcon::biMaximize};
   std::string caption_;
   bool visible_ = false;
+  bool active_ = false;
 
   double scale_ = 1;
+  platform::Backend* backend_ = nullptr;
   InputQueue input_{*this};  // what the window reports goes through it
   std::unique_ptr<platform::NativeWindow> window_;
   DisplayList paint_;                         // kept, so that repaints reuse its storage
   int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted
   PixelRect dirty_;
+  bool presented_ = false;  // the window has shown a frame
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;
   TControl* captured_ = nullptr;

@@ -47,6 +47,8 @@ void InputQueue::handOn(const Input& input) {
       return target_.onResize(input.area.width, input.area.height);
     case Kind::Expose:
       return target_.onExpose(input.area);
+    case Kind::Activate:
+      return target_.onActivate(input.active);
     case Kind::ScaleChange:
       return target_.onScaleChange(input.x);
     case Kind::Call:

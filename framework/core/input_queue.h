@@ -27,6 +27,11 @@ class InputQueue final : public platform::WindowListener {
     push({Kind::Resize, 0, 0, {0, 0, width, height}});
   }
   void onExpose(const PixelRect& area) override { push({Kind::Expose, 0, 0, area}); }
+  void onActivate(bool active) override {
+    Input input{Kind::Activate};
+    input.active = active;
+    push(input);
+  }
   void onScaleChange(double scale) override { push({Kind::ScaleChange, scale}); }
 
   // Work asked for on the user's behalf from inside the wait (an assistive
@@ -49,6 +54,7 @@ class InputQueue final : public platform::WindowListener {
     CloseRequest,
     Resize,
     Expose,
+    Activate,
     ScaleChange,
     Call
   };
@@ -58,6 +64,7 @@ class InputQueue final : public platform::WindowListener {
     PixelRect area;       // Expose: the area; Resize: the new size
     KeyStroke key;
     std::function<void()> call;
+    bool active = false;  // Activate: gained the input focus, or lost it
   };
   void push(const Input& input);
   void handOn(const Input& input);

@@ -1,5 +1,7 @@
 // Files embedded in the executable at build time (the stored compositions and
-// the images they use), looked up by file name.
+// the images they use), looked up by their path from the source tree's root,
+// "assets/logo.png"; the window icon, where a program has one, is
+// "assets/icon.png".
 #pragma once
 
 #include <cstdint>

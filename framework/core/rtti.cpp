@@ -2,8 +2,12 @@
 
 namespace gui::rtti {
 
+const ClassInfo* ClassInfo::Base() const {
+  return baseType ? ClassRegistry::Instance().ByType(*baseType) : nullptr;
+}
+
 const PropertyInfo* ClassInfo::FindProperty(std::string_view name) const {
-  for (const ClassInfo* c = this; c; c = c->base) {
+  for (const ClassInfo* c = this; c; c = c->Base()) {
     if (auto it = c->properties.find(name); it != c->properties.end())
       return &it->second;
   }
@@ -12,7 +16,7 @@ const PropertyInfo* ClassInfo::FindProperty(std::string_view name) const {
 
 const std::function<void(TObject&, TNotifyEvent)>* ClassInfo::FindEvent(
     std::string_view name) const {
-  for (const ClassInfo* c = this; c; c = c->base) {
+  for (const ClassInfo* c = this; c; c = c->Base()) {
     if (auto it = c->events.find(name); it != c->events.end())
       return &it->second;
   }
@@ -24,12 +28,13 @@ ClassRegistry& ClassRegistry::Instance() {
   return registry;
 }
 
-ClassInfo& ClassRegistry::Add(std::type_index type, std::string name, const ClassInfo* base) {
+ClassInfo& ClassRegistry::Add(std::type_index type, std::string name,
+                              std::optional<std::type_index> base) {
   auto& slot = byType_[type];
   if (!slot)
     slot = std::make_unique<ClassInfo>();
   slot->name = std::move(name);
-  slot->base = base;
+  slot->baseType = base;
   byName_[slot->name] = slot.get();
   return *slot;
 }
@@ -42,6 +47,14 @@ const ClassInfo* ClassRegistry::ByName(std::string_view name) const {
 const ClassInfo* ClassRegistry::ByType(std::type_index type) const {
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second.get();
+}
+
+ControlRole RoleOf(const TObject& object) {
+  for (const ClassInfo* c = ClassRegistry::Instance().Of(object); c; c = c->Base()) {
+    if (c->role != ControlRole::None)
+      return c->role;
+  }
+  return ControlRole::None;
 }
 
 FloatProperty FindFloatProperty(TObject* object, std::string_view name) {

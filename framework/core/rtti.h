@@ -1,11 +1,13 @@
 // The framework's class and property registry: what the composition loader
-// may create, which properties each class takes, and how animations find a
-// floating-point property by name.
+// may create, which properties each class takes, what each class is to a
+// screen reader, and how animations find a floating-point property by name.
+// A control registers itself in the file that defines it (Registration).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -19,6 +21,11 @@ class TFmxObject;
 
 namespace gui::rtti {
 
+// What a control is to a screen reader; the accessibility layer maps it to
+// the platform's roles. None: not shown to readers (layouts and shapes only
+// arrange or decorate), its children take its place.
+enum class ControlRole { None, PushButton, Label, Image };
+
 struct PropertyInfo {
   std::function<void(TObject&, const Value&)> set;
   // Only floating-point properties, which animations can drive, have these.
@@ -28,12 +35,15 @@ struct PropertyInfo {
 
 struct ClassInfo {
   std::string name;
-  const ClassInfo* base = nullptr;
+  // Found when asked for: a class may register before its base does.
+  std::optional<std::type_index> baseType;
+  ControlRole role = ControlRole::None;
   // Null for classes the composition cannot create (forms).
   std::function<TFmxObject&(TComponent& owner)> create;
   std::map<std::string, PropertyInfo, std::less<>> properties;
   std::map<std::string, std::function<void(TObject&, TNotifyEvent)>, std::less<>> events;
 
+  const ClassInfo* Base() const;
   const PropertyInfo* FindProperty(std::string_view name) const;
   const std::function<void(TObject&, TNotifyEvent)>* FindEvent(std::string_view name) const;
 };
@@ -42,7 +52,7 @@ class ClassRegistry {
  public:
   static ClassRegistry& Instance();
 
-  ClassInfo& Add(std::type_index type, std::string name, const ClassInfo* base);
+  ClassInfo& Add(std::type_index type, std::string name, std::optional<std::type_index> base);
   const ClassInfo* ByName(std::string_view name) const;
   const ClassInfo* ByType(std::type_index type) const;
   const ClassInfo* Of(const TObject& object) const { return ByType(typeid(object)); }
@@ -57,7 +67,7 @@ class ClassRegistry {
 template <class C>
 class ClassBuilder {
  public:
-  ClassBuilder(ClassRegistry& registry, std::string name, const ClassInfo* base)
+  ClassBuilder(ClassRegistry& registry, std::string name, std::optional<std::type_index> base)
       : info_(registry.Add(typeid(C), std::move(name), base)) {}
 
   ClassBuilder& Creatable() {
@@ -79,6 +89,10 @@ class ClassBuilder {
     p.setFloat = [set](TObject& o, float v) { set(static_cast<C&>(o), v); };
     return *this;
   }
+  ClassBuilder& Role(ControlRole role) {
+    info_.role = role;
+    return *this;
+  }
   ClassBuilder& Event(const std::string& name, TNotifyEvent C::*field) {
     info_.events[name] = [field](TObject& o, TNotifyEvent e) { static_cast<C&>(o).*field = e; };
     return *this;
@@ -88,6 +102,34 @@ class ClassBuilder {
  private:
   ClassInfo& info_;
 };
+
+// A stored property that changes one part of a value its class takes whole
+// (a brush's colour, a font's size): `apply` changes a copy, which the
+// class's setter then checks and takes.
+template <class C, class T, class Apply>
+auto PartOf(const T& (C::*get)() const, void (C::*set)(const T&), Apply apply) {
+  return [get, set, apply](C& object, const Value& v) {
+    T value = (object.*get)();
+    apply(value, v);
+    (object.*set)(value);
+  };
+}
+
+// Registers class C, derived from `base`, as the program starts; defined at
+// namespace scope in the file that defines C:
+//   const rtti::Registration<TButton> registration("TButton", typeid(TControl),
+//       [](rtti::ClassBuilder<TButton>& c) { c.Creatable().Property(...); });
+template <class C>
+struct Registration {
+  template <class Describe>
+  Registration(std::string name, std::type_index base, Describe describe) {
+    ClassBuilder<C> builder(ClassRegistry::Instance(), std::move(name), base);
+    describe(builder);
+  }
+};
+
+// The role of the object's class, or of the nearest base that has one.
+ControlRole RoleOf(const TObject& object);
 
 // A floating-point property of one object, found by name.
 struct FloatProperty {

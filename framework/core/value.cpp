@@ -1,5 +1,6 @@
 #include "framework/core/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,12 @@ std::string range(double low, double high) {
 }
 
 }  // namespace
+
+float CheckedIn(float value, Bounds bounds, std::string_view what) {
+  if (!(value >= bounds.low && value <= bounds.high))
+    throw Error(std::string(what) + ": expected a number from " + range(bounds.low, bounds.high));
+  return value;
+}
 
 float Value::AsFloatIn(double low, double high) const {
   const double n = AsNumber();
@@ -147,6 +154,13 @@ const Value& Value::Field(std::string_view name) const {
       return field.value;
   }
   throw ValueError(pos, "missing field '" + std::string(name) + "'");
+}
+
+void Value::RejectUnknownFields(std::initializer_list<std::string_view> known) const {
+  for (const RecordField& field : fields) {
+    if (std::find(known.begin(), known.end(), field.name) == known.end())
+      throw ValueError(field.value.pos, "unknown field '" + field.name + "'");
+  }
 }
 
 }  // namespace gui

@@ -30,6 +30,15 @@ class ValueError : public Error {
 template <class E>
 using EnumNames = std::initializer_list<std::pair<std::string_view, E>>;
 
+// The range a property may take, the same for what a composition stores and
+// for what a setter is given; layouts and drawing count on such bounds.
+struct Bounds {
+  double low, high;
+};
+
+// `value` when it lies within `bounds`; else throws gui::Error naming `what`.
+float CheckedIn(float value, Bounds bounds, std::string_view what);
+
 struct Value {
   enum class Kind { Number, String, Identifier, List, Tuple, Record, Resource };
   struct RecordField;
@@ -49,6 +58,7 @@ struct Value {
   float AsFloat() const { return float(AsNumber()); }
   // A number within [low, high]; layouts and drawing count on such bounds.
   float AsFloatIn(double low, double high) const;
+  float AsFloatIn(Bounds bounds) const { return AsFloatIn(bounds.low, bounds.high); }
   int AsInt() const;
   int AsIntIn(int low, int high) const;
   bool AsBool() const;
@@ -61,6 +71,8 @@ struct Value {
   const std::vector<Value>& AsList() const;
   // A record's field; throws when it is missing.
   const Value& Field(std::string_view name) const;
+  // Throws at the first field of a record not named in `known`.
+  void RejectUnknownFields(std::initializer_list<std::string_view> known) const;
 
   template <class E>
   E AsEnum(EnumNames<E> names) const {

@@ -14,14 +14,25 @@ namespace gui::platform {
 
 class NativeWindow;
 
-enum class AccessibleRole { Application, Frame, Label, Image, PushButton };
+// Frame: an ordinary window. Dialog: a window that stands over the rest of
+// the application until it goes, which readers announce with what it says.
+enum class AccessibleRole { Application, Frame, Dialog, Label, Image, PushButton };
+
+inline bool isWindow(AccessibleRole role) {
+  return role == AccessibleRole::Frame || role == AccessibleRole::Dialog;
+}
 
 struct AccessibleStates {
   bool showing = false;  // on screen now
   bool focusable = false;
   bool focused = false;
-  bool busy = false;  // the window waits for something and says so
+  bool active = false;  // a window with the input focus
+  bool modal = false;   // a window the rest of the application waits behind
+  bool busy = false;    // the window waits for something and says so
 };
+
+// The states whose changes a bridge hears of (see AccessibleEvents).
+enum class AccessibleState { Showing, Focused, Active, Busy };
 
 class AccessibleNode {
  public:
@@ -42,12 +53,40 @@ class AccessibleNode {
   // Moves the keyboard focus here, as doAction does its action; false when
   // the node cannot take it.
   virtual bool focus() = 0;
+  // The text a reader can go through character by character (a label's),
+  // as UTF-32; empty for nodes that show none.
+  virtual std::u32string text() const = 0;
+  // Where character `index` of text() is drawn, as bounds() are given;
+  // empty past the end.
+  virtual PixelRect characterBounds(size_t index) const = 0;
+
+  // Where the node is among its parent's children; -1 for the root.
+  int indexInParent() const {
+    if (!parent())
+      return -1;
+    const std::vector<AccessibleNode*> siblings = parent()->children();
+    for (size_t i = 0; i < siblings.size(); ++i) {
+      if (siblings[i] == this)
+        return int(i);
+    }
+    return -1;
+  }
+  // The window the node is in (itself for a window), or null.
+  AccessibleNode* window() {
+    AccessibleNode* n = this;
+    while (n && !isWindow(n->role())) n = n->parent();
+    return n;
+  }
 };
 
 // What a platform bridge hears from the tree as it happens.
 class AccessibleEvents {
  public:
-  virtual void focusChanged(AccessibleNode& node, bool focused) = 0;
+  // `node` gained (`on`) or lost `state`. A window's Showing is its
+  // opening and closing, its Active its activation.
+  virtual void stateChanged(AccessibleNode& node, AccessibleState state, bool on) = 0;
+  // `node` goes with its control, right after this call.
+  virtual void nodeGone(AccessibleNode& node) = 0;
 
  protected:
   ~AccessibleEvents() = default;
@@ -59,7 +98,8 @@ class AccessibleTree {
   virtual AccessibleNode& root() = 0;
   // The frame shown in `window`, or null.
   virtual AccessibleNode* frameOf(const NativeWindow& window) = 0;
-  // Null: nobody listens any more.
+  // Null: nobody listens any more. A new listener hears at once of the
+  // windows already open, and of those active, as if they opened now.
   virtual void setEvents(AccessibleEvents* events) = 0;
 
  protected:

@@ -60,6 +60,9 @@ class WindowListener {
   // (the user changed it, or the window went to another display); only a
   // change is reported.
   virtual void onScaleChange(double scale) = 0;
+  // The window gained or lost the input focus (keys now go to it, or no
+  // longer).
+  virtual void onActivate(bool active) = 0;
 
  protected:
   ~WindowListener() = default;

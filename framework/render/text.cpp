@@ -86,27 +86,60 @@ std::vector<std::u32string> breakLines(platform::FontFace& face, std::u32string_
   return lines;
 }
 
-void drawText(Painter& canvas, platform::FontFace& face, std::u32string_view text,
-              const TRectF& box, const TextStyle& style) {
+namespace {
+
+// Calls place(character, glyph, pen, top of its line) for each character
+// laid out in `box`, in order.
+template <class Place>
+void layOut(platform::FontFace& face, std::u32string_view text, const TRectF& box,
+            const TextStyle& style, Place place) {
   const platform::FontMetrics m = face.metrics();
   const std::vector<std::u32string> lines = breakLines(face, text, box.Width(), style.wordWrap);
   const float blockHeight = m.lineHeight * lines.size();
   float top = box.Top + alignOffset(style.vertical, box.Height() - blockHeight);
-  const uint32_t color = premultiply(style.color, style.opacity);
-  const PixelRect bounds = coveringPixels(box, 1.0);
   for (const std::u32string& line : lines) {
     float pen = box.Left + alignOffset(style.horizontal, box.Width() - measureLine(face, line));
-    const int baseline = int(std::lround(top + m.ascent));
     for (size_t i = 0; i < line.size(); ++i) {
       const platform::Glyph& g = face.glyph(line[i]);
-      canvas.drawMask(g.coverage.data(), g.width, g.height, int(std::lround(pen)) + g.left,
-                      baseline - g.top, color, bounds);
+      place(line[i], g, pen, top);
       pen += g.advance;
       if (i + 1 < line.size())
         pen += face.kerning(line[i], line[i + 1]);
     }
     top += m.lineHeight;
   }
+}
+
+}  // namespace
+
+void drawText(Painter& canvas, platform::FontFace& face, std::u32string_view text,
+              const TRectF& box, const TextStyle& style) {
+  const float ascent = face.metrics().ascent;
+  const uint32_t color = premultiply(style.color, style.opacity);
+  const PixelRect bounds = coveringPixels(box, 1.0);
+  layOut(face, text, box, style, [&](char32_t, const platform::Glyph& g, float pen, float top) {
+    canvas.drawMask(g.coverage.data(), g.width, g.height, int(std::lround(pen)) + g.left,
+                    int(std::lround(top + ascent)) - g.top, color, bounds);
+  });
+}
+
+// Breaking lines drops the line feeds and the spaces lines wrap at: those
+// get an empty box where the next character drawn starts (or the last ends).
+std::vector<TRectF> characterBoxes(platform::FontFace& face, std::u32string_view text,
+                                   const TRectF& box, const TextStyle& style) {
+  const float lineHeight = face.metrics().lineHeight;
+  std::vector<TRectF> boxes;
+  boxes.reserve(text.size());
+  TRectF last{box.Left, box.Top, box.Left, box.Top + lineHeight};
+  layOut(face, text, box, style, [&](char32_t c, const platform::Glyph& g, float pen, float top) {
+    while (boxes.size() < text.size() && text[boxes.size()] != c)
+      boxes.push_back({pen, top, pen, top + lineHeight});
+    last = {pen, top, pen + g.advance, top + lineHeight};
+    boxes.push_back(last);
+  });
+  while (boxes.size() < text.size())
+    boxes.push_back({last.Right, last.Top, last.Right, last.Bottom});
+  return boxes;
 }
 
 }  // namespace gui::render

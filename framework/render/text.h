@@ -34,4 +34,9 @@ std::vector<std::u32string> breakLines(platform::FontFace& face, std::u32string_
 void drawText(Painter& canvas, platform::FontFace& face, std::u32string_view text,
               const TRectF& box, const TextStyle& style);
 
+// The box of each character of `text` as drawText lays it out in `box`,
+// one per character, its advance wide and a line high.
+std::vector<TRectF> characterBoxes(platform::FontFace& face, std::u32string_view text,
+                                   const TRectF& box, const TextStyle& style);
+
 }  // namespace gui::render

@@ -2,7 +2,7 @@
 started from a command passed in (so Wine or valgrind is a prefix), the
 overlay's layout on screen, and screenshots."""
 
-from .layout import DIM_ALPHA, Box, OverlayLayout, expected_dim, to_pixel
+from .layout import DIM_ALPHA, Box, OverlayLayout, expected_dim
 from .program import Program, check_ended, no_display, processes_marked, start_marked
 from .runner import ProgramTest, main
 from .screenshot import Screenshot

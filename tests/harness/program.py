@@ -22,8 +22,10 @@ def _die_with_parent():
 
 def no_display(x11_reason):
     """The program's one line when no backend could show its window, on a
-    machine where X11 was the one to try."""
-    return f"tessaril: no display to show the window on (x11: {x11_reason})\n"
+    Linux machine with no Wayland compositor named (as in XSession's
+    environment), where X11 was the one to connect to."""
+    return ("tessaril: no display to show the window on "
+            f"(wayland: WAYLAND_DISPLAY is not set; x11: {x11_reason})\n")
 
 
 def start(command, stderr=subprocess.DEVNULL, **options):

@@ -15,20 +15,20 @@ import subprocess
 import time
 
 from . import screenshot
-from .program import Program, start
+from .program import start
+from .session import Session
 from .waiting import EXIT_TIMEOUT, STARTUP_TIMEOUT, TimedOut, require_tools, wait_for
 from .xlib import compositor_running, paint_root
 
 ROOT_COLOUR = (0x40, 0x80, 0xC0)
 
 
-class XSession:
+class XSession(Session):
     """One Xvfb with a compositor, optionally a window manager and monitors.
     Screenshots worth a look are kept in `artifacts` (by default a folder
     named ARTIFACTS in the working directory)."""
 
     ARTIFACTS = "x11-artifacts"
-    program_class = Program
 
     def __init__(self, width=1920, height=1080, dpi=None, monitors=(), compositor=True,
                  window_manager=False, artifacts=None, depth=24, server_options=(),
@@ -42,28 +42,17 @@ class XSession:
         self.depth = depth
         self.server_options = list(server_options)  # more of Xvfb's options
         self.server_prefix = list(server_prefix)  # a command that runs Xvfb, if any
-        self.artifacts = artifacts or os.path.join(os.getcwd(), self.ARTIFACTS)
-        self.processes = []
-        self.programs = []
+        super().__init__(artifacts)
         self.server = None
         self.compositor_process = None
         self.name = None
-
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     @property
     def env(self):
         env = dict(os.environ, DISPLAY=self.name)
         env.pop("XAUTHORITY", None)
+        # Run from a Wayland desktop, the program would take the compositor.
+        env.pop("WAYLAND_DISPLAY", None)
         return env
 
     def _start(self):
@@ -113,25 +102,6 @@ class XSession:
         wait_for("openbox to manage the screen", lambda: "window id" in self.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
 
-    def spawn(self, *command):
-        process = start(command, env=self.env)
-        self.processes.append(process)
-        return process
-
-    def run(self, *command, check=True):
-        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
-                                timeout=EXIT_TIMEOUT)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
-        return result.stdout
-
-    def start_program(self, command, *args, env=None):
-        """Starts `command` (the program under test, with any prefix) with
-        `args` in this session; it is stopped when the session ends."""
-        program = self.program_class(command, args, env or self.env, session=self)
-        self.programs.append(program)
-        return program
-
     def viewable(self, window):
         return "IsViewable" in self.run("xwininfo", "-id", window, check=False)
 
@@ -142,12 +112,8 @@ class XSession:
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
 
-    def screenshot(self, keep_as=None):
-        shot = screenshot.take(self.env, EXIT_TIMEOUT)
-        if keep_as:
-            os.makedirs(self.artifacts, exist_ok=True)
-            shot.save_png(os.path.join(self.artifacts, keep_as))
-        return shot
+    def _screenshot(self):
+        return screenshot.take(self.env, EXIT_TIMEOUT)
 
     def click(self, x, y):
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
@@ -161,15 +127,3 @@ class XSession:
         for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
             if os.path.exists(path):
                 os.remove(path)
-
-    def close(self):
-        for program in self.programs:
-            program.stop()
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()

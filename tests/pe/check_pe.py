@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Checks a built Tessaril.exe from the outside: headers, imports and identity resources.
 
-Usage: check_pe.py path/to/Tessaril.exe
+Usage: check_pe.py [--stripped] path/to/Tessaril.exe
 Prints one line for each check that fails and exits 1; exits 0 when all hold.
+With --stripped (the exe as it ships) it also fails on a symbol table or debug sections.
 """
 
 import struct
@@ -229,9 +230,30 @@ def check_icon(pe, report):
         check_icon_image(pe, report, size, bits, icon_id)
 
 
+def section_name(pe, section):
+    """The section's name; GNU ld keeps names over 8 bytes in the COFF string table ("/4")."""
+    name = section.Name.rstrip(b"\0").decode("ascii", "replace")
+    if not name.startswith("/") or not name[1:].isdigit():
+        return name
+    header = pe.FILE_HEADER
+    strings = header.PointerToSymbolTable + 18 * header.NumberOfSymbols + int(name[1:])
+    return pe.__data__[strings:pe.__data__.find(b"\0", strings)].decode("ascii", "replace")
+
+
+def check_stripped(pe, report):
+    symbols = pe.FILE_HEADER.NumberOfSymbols
+    report.expect(symbols == 0, f"not stripped: {symbols} COFF symbols")
+    debug = [name for name in (section_name(pe, s) for s in pe.sections) if name.startswith(".debug")]
+    report.expect(not debug, f"not stripped: debug sections {debug}")
+
+
 def main(argv):
+    checks = [check_headers, check_imports, check_version, check_manifest, check_icon]
+    if len(argv) == 3 and argv[1] == "--stripped":
+        checks.append(check_stripped)
+        del argv[1]
     if len(argv) != 2:
-        print("usage: check_pe.py path/to/Tessaril.exe", file=sys.stderr)
+        print("usage: check_pe.py [--stripped] path/to/Tessaril.exe", file=sys.stderr)
         return 2
     try:
         pe = pefile.PE(argv[1])
@@ -239,7 +261,7 @@ def main(argv):
         print(f"{argv[1]}: cannot read as a PE file: {error}")
         return 1
     report = Report()
-    for check in (check_headers, check_imports, check_version, check_manifest, check_icon):
+    for check in checks:
         check(pe, report)
     for failure in report.failures:
         print(f"{argv[1]}: {failure}")

@@ -61,12 +61,12 @@ class CheckPeTest(unittest.TestCase):
         (self.work / "Tessaril.manifest").write_text(manifest)
         (self.work / "Tessaril.ico").write_bytes(ico_edit((self.resources / "Tessaril.ico").read_bytes()))
 
-    def check(self, exe):
-        return subprocess.run([sys.executable, str(CHECK_PE), str(exe)], capture_output=True,
-                              text=True)
+    def check(self, exe, *options):
+        return subprocess.run([sys.executable, str(CHECK_PE), *options, str(exe)],
+                              capture_output=True, text=True)
 
-    def expect_failures(self, exe, expected):
-        result = self.check(exe)
+    def expect_failures(self, exe, expected, *options):
+        result = self.check(exe, *options)
         self.assertEqual(result.returncode, 1, result.stdout)
         for fragment in expected:
             self.assertIn(fragment, result.stdout)
@@ -76,6 +76,15 @@ class CheckPeTest(unittest.TestCase):
         self.copy_resources()
         result = self.check(self.build("good", RELEASE_FLAGS))
         self.assertEqual((result.returncode, result.stdout), (0, ""))
+
+    def test_stripped_is_checked_only_when_asked(self):
+        self.copy_resources()
+        result = self.check(self.build("stripped", [*RELEASE_FLAGS, "-s"]), "--stripped")
+        self.assertEqual((result.returncode, result.stdout), (0, ""))
+        with_debug = self.build("debug", [*RELEASE_FLAGS, "-g"])
+        self.assertEqual(self.check(with_debug).returncode, 0)
+        self.expect_failures(with_debug, ["COFF symbols", "debug sections ['.debug_"],
+                             "--stripped")
 
     def test_bare_dynamic_console_build_fails_every_check(self):
         exe = self.build("bare", ["-Wl,--disable-dynamicbase,--disable-nxcompat,--disable-reloc-section"],

@@ -114,6 +114,16 @@ const FormClass& ProbeClass() {
   return cls;
 }
 
+// What a reader is told a control is; nothing unless the file says.
+TEST(Composition, AHintReachesItsControl) {
+  testing_support::HeadlessFixture fx;
+  TProbeForm form(nullptr);
+  LoadComposition(form, ProbeClass(), "TProbeForm F {\n  TButton Button1 { Hint: \"Close\" }\n}",
+                  "probe.form");
+  EXPECT_EQ(form.Button1->Hint(), "Close");
+  EXPECT_EQ(TFrmLoading(nullptr).imglogosolucao->Hint(), "");
+}
+
 std::string deeplyNested() {
   std::string s = "TProbeForm F {\n  TButton Button1 {}\n  Caption: ";
   for (int i = 0; i < 40; ++i) s += "[";
@@ -170,12 +180,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "3:66: no embedded file 'none.png'"},
         BrokenCase{"image cut short",
                    "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 1 Width: 64 Height: 64 "
-                   "PNG: asset(\"cut.png\") }] }\n}",
+                   "PNG: asset(\"tests/unit/fixtures/cut.png\") }] }\n}",
                    "2:68: MultiResBitmap: PNG: truncated data"},
+        BrokenCase{"asset by its file name alone",
+                   "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 1 Width: 64 Height: 64 "
+                   "PNG: asset(\"cut.png\") }] }\n}",
+                   "2:68: no embedded file 'cut.png'"},
+        BrokenCase{
+            "another file of the logo's name",
+            "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 1 Width: 2999 Height: 3000 "
+            "PNG: asset(\"tests/unit/fixtures/logo.png\") }] }\n}",
+            "2:72: MultiResBitmap: PNG: truncated data"},
         BrokenCase{
             "image of another size",
             "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 1 Width: 2999 Height: 2999 "
-            "PNG: asset(\"logo.png\") }] }\n}",
+            "PNG: asset(\"assets/logo.png\") }] }\n}",
             "2:72: MultiResBitmap: the image is 2999 x 3000, not 2999 x 2999"},
         BrokenCase{"size beyond any window",
                    "TProbeForm F {\n  TButton Button1 { Size: (0, 5e9) }\n}",
@@ -185,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "bitmap scale of zero",
             "TProbeForm F {\n  TImage I { MultiResBitmap: [{ Scale: 0 Width: 2999 Height: 3000 "
-            "PNG: asset(\"logo.png\") }] }\n}",
+            "PNG: asset(\"assets/logo.png\") }] }\n}",
             "2:40: MultiResBitmap: expected a number from 0.01 to 100"},
         BrokenCase{"animation of a property the parent lacks",
                    "TProbeForm F {\n  TButton Button1 {\n    TFloatAnimation A { PropertyName: "

@@ -55,6 +55,7 @@ TEST_P(Decoration, TheBackendIsAskedForTheStoredFrameAroundTheClientArea) {
   TFramedForm form(nullptr);
   LoadComposition(form, FramedClass(), composition(GetParam().style, GetParam().icons),
                   "framed.form");
+  form.Attach(fx.backend());
   form.Show();
   const backends::headless::HeadlessWindow& window = *fx.backend().window();
   const platform::Decoration& d = window.decoration();
@@ -93,6 +94,7 @@ TEST(FramedWindow, FollowsTheSizeTheUserGivesIt) {
   testing_support::HeadlessFixture fx;
   TFramedForm form(nullptr);
   LoadComposition(form, FramedClass(), composition("Sizeable", kUsualIcons), "framed.form");
+  form.Attach(fx.backend());
   form.Show();
   form.PaintDirty();
   fx.backend().resize(640, 480);
@@ -111,6 +113,7 @@ TEST(FramedWindow, ChangingTheStyleOfAShownWindowReachesTheBackend) {
   testing_support::HeadlessFixture fx;
   TFramedForm form(nullptr);
   LoadComposition(form, FramedClass(), composition("None", "[]"), "framed.form");
+  form.Attach(fx.backend());
   form.Show();
   EXPECT_FALSE(fx.backend().window()->decoration().framed);
   form.SetBorderStyle(TFmxFormBorderStyle::Single);

@@ -57,6 +57,7 @@ class Focus : public testing::Test {
     for (TButton* button : {form->a, form->b, form->c, form->hidden}) {
       button->OnClick = [this, button](TObject*) { ++clicks[button->Name()]; };
     }
+    form->Attach(fx.backend());
     form->Show();
   }
   std::string focused() const { return form->Focused() ? form->Focused()->Name() : "none"; }

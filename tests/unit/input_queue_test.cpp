@@ -14,7 +14,7 @@ namespace {
 
 // What reached the target, one word per call: m<x> a move to (x, 0), d a
 // press, u a release, l the pointer leaving, k a key, r<w> a resize to w x 1,
-// s a new scale.
+// s a new scale, a1 / a0 the input focus gained / lost.
 class Log final : public platform::WindowListener {
  public:
   void onMouseMove(double x, double) override { add('m', int(x)); }
@@ -26,6 +26,7 @@ class Log final : public platform::WindowListener {
   void onResize(int width, int) override { add('r', width); }
   void onExpose(const PixelRect&) override { add('e'); }
   void onScaleChange(double) override { add('s'); }
+  void onActivate(bool active) override { add('a', active ? 1 : 0); }
 
   std::string text;
 
@@ -63,6 +64,9 @@ void report(InputQueue& queue, const std::string& script) {
       case 'r':
         queue.onResize(n, 1);
         break;
+      case 'a':
+        queue.onActivate(n == 1);
+        break;
     }
   }
 }
@@ -84,21 +88,21 @@ TEST_P(Queue, KeepsTheOrderAndOnlyTheLastOfTheMovesInARow) {
   EXPECT_TRUE(queue.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, Queue,
-                         testing::Values(QueueCase{"one move", "m1", "m1"},
-                                         QueueCase{"moves in a row", "m1 m2 m3", "m3"},
-                                         QueueCase{"a press between moves", "m1 m2 d m3 m4 u m5",
-                                                   "m2 d m4 u m5"},
-                                         QueueCase{"leaving ends a row", "m1 m2 l m3", "m2 l m3"},
-                                         QueueCase{"keys and resizes kept whole",
-                                                   "k m1 k r5 r6 m2 m3", "k m1 k r5 r6 m3"},
-                                         QueueCase{"nothing", "", ""}),
-                         [](const testing::TestParamInfo<QueueCase>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.what))
-                             name += std::isalnum(uint8_t(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Queue,
+    testing::Values(QueueCase{"one move", "m1", "m1"},
+                    QueueCase{"moves in a row", "m1 m2 m3", "m3"},
+                    QueueCase{"a press between moves", "m1 m2 d m3 m4 u m5", "m2 d m4 u m5"},
+                    QueueCase{"leaving ends a row", "m1 m2 l m3", "m2 l m3"},
+                    QueueCase{"keys and resizes kept whole", "k m1 k r5 r6 m2 m3",
+                              "k m1 k r5 r6 m3"},
+                    QueueCase{"the focus between moves", "m1 a0 m2 a1 m3", "m1 a0 m2 a1 m3"},
+                    QueueCase{"nothing", "", ""}),
+    [](const testing::TestParamInfo<QueueCase>& info) {
+      std::string name;
+      for (char c : std::string(info.param.what)) name += std::isalnum(uint8_t(c)) ? c : '_';
+      return name;
+    });
 
 TEST(Queue, APointerFloodHandsOnOneMove) {
   Log log;

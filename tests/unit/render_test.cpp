@@ -193,20 +193,57 @@ TEST_P(Overlay, TicksRepaintOnlyTheLogo) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, Overlay, testing::Values(1.0, 1.5));
 
-TEST(OverlayBeforeShow, IsOpaqueWithTheLogoFullyDrawn) {
+// The logo is fully opaque from the start here: the first frame still goes
+// out without it, and the next one, painted at once, has it.
+TEST(OverlayBeforeShow, IsOpaqueWithTheLogoFullyDrawnFromTheSecondFrame) {
   testing_support::HeadlessFixture fx;
   TFrmLoading form(nullptr);
   form.OnShow = nullptr;  // the designed window, as constructed
+  form.Attach(fx.backend());
   form.Show();
+  const auto logoIn = [](const Bitmap& screen) {
+    return find(screen, {380, 248, 200, 201}, [](uint32_t p) { return p != 0xFF4C4C4Cu; });
+  };
   form.PaintDirty();
   const Bitmap& screen = fx.backend().window()->screen();
   EXPECT_EQ(screen.width(), 960);
   EXPECT_EQ(screen.pixel(5, 5), 0xFF4C4C4Cu);  // white under black at 70 %
-  const Box logo = find(screen, {380, 248, 200, 201}, [](uint32_t p) { return p != 0xFF4C4C4Cu; });
+  EXPECT_TRUE(logoIn(screen).empty());
+  EXPECT_TRUE(form.NeedsPaint());
+  form.PaintDirty();
+  const Box logo = logoIn(screen);
   EXPECT_FALSE(logo.empty());
 #if TESSARIL_SAVE_FRAMES
   testing_support::saveFrame(screen, "overlay_constructed");
 #endif
+}
+
+// A picture visible in the window's first frame: the run loop shows that
+// frame, then paints the picture without waiting for an event or a tick.
+TEST(FirstFrame, APictureVisibleAtOnceIsDecodedForTheFrameAfter) {
+  testing_support::HeadlessFixture fx;
+  backends::headless::HeadlessBackend& backend = fx.backend();
+  Application->CreateForm(FrmLoading);
+  struct Frame {
+    double time;
+    bool picture;
+  };
+  std::vector<Frame> frames;
+  backend.onWindowCreated = [&](backends::headless::HeadlessWindow& window) {
+    FrmLoading->FloatAnimation1->SetStartValue(1);  // the fade starts opaque
+    window.onPresent = [&](const DisplayList& list) {
+      const bool picture = std::any_of(list.ops.begin(), list.ops.end(), [](const DrawOp& op) {
+        return std::holds_alternative<BitmapOp>(op);
+      });
+      frames.push_back({backend.now(), picture});
+    };
+  };
+  backend.at(backend.now() + 0.001, [] { Application->Terminate(); });
+  Application->Run();
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_FALSE(frames[0].picture);
+  EXPECT_TRUE(frames[1].picture);
+  EXPECT_EQ(frames[1].time, frames[0].time);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Tessaril.h"
+#include "framework/base/errors.h"
 #include "framework/composition/loader.h"
 #include "framework/core/application.h"
 #include "framework/program/framework.h"
@@ -59,6 +60,9 @@ TEST_F(Program, PressingXEndsTheProgramWithExitCode0) {
   then(0.5, [&] { backend.click(kButtonX, kButtonY); });
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(backend.errors().empty());
+  // The window went with the program: the backend no longer hands it out.
+  EXPECT_EQ(backend.window(), nullptr);
+  EXPECT_THROW(backend.click(kButtonX, kButtonY), PlatformError);
 }
 
 // The overlay's one stop is "X": Tab focuses it, and Space or Enter press

@@ -2,6 +2,7 @@
 // units, starts the fade and makes the window transparent, in that order.
 #include <gtest/gtest.h>
 
+#include "framework/base/errors.h"
 #include "framework/core/application.h"
 #include "framework/core/resources.h"
 #include "tests/support/headless_fixture.h"
@@ -43,6 +44,21 @@ INSTANTIATE_TEST_SUITE_P(Displays, ShowOnDisplay,
                                          DisplayCase{2560, 1440, 1.5, 1706, 910},
                                          DisplayCase{3840, 2160, 1.5, 2560, 1390}));
 
+// A form makes its window on the backend it is handed, and only on that one.
+TEST(Show, AFormWithNoBackendHandedToItRefusesToShow) {
+  testing_support::HeadlessFixture fx;
+  backends::headless::HeadlessBackend other(800, 600, 2.0);  // outlives the form's window
+  TFrmLoading form(nullptr);
+  form.OnShow = nullptr;  // the handler works on FrmLoading, which this form is not
+  EXPECT_THROW(form.Show(), Error);
+  EXPECT_EQ(fx.backend().window(), nullptr);
+  form.Attach(other);
+  form.Show();
+  EXPECT_EQ(fx.backend().window(), nullptr);
+  ASSERT_NE(other.window(), nullptr);
+  EXPECT_EQ(form.Scale(), 2.0);
+}
+
 TEST(Show, MovesAndSizesThenStartsTheFadeThenTurnsTransparent) {
   testing_support::HeadlessFixture fx;
   Application->CreateForm(FrmLoading);
@@ -70,7 +86,7 @@ TEST(Show, MovesAndSizesThenStartsTheFadeThenTurnsTransparent) {
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
   EXPECT_TRUE(fadingWhenTransparent);
   // Where the program embeds its window icon, the window has it.
-  if (FindResource("icon.png")) {
+  if (FindResource("assets/icon.png")) {
     const Bitmap& icon = fx.backend().window()->icon();
     EXPECT_EQ(icon.width(), 64);
     EXPECT_EQ(alphaOf(icon.pixel(0, 0)), 0);

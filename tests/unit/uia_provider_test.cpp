@@ -2,13 +2,16 @@
 // them, in process: Wine's UI Automation has no IUIAutomation client to
 // reach them from outside. Properties, navigation through the fragment
 // tree, hit testing, focus, Invoke (run with the window's input, as a click),
-// and providers that outlive the tree.
+// the events raised (focus, the window closed and opened, the busy status),
+// and providers that outlive the tree or their control.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/accessibility/control_tree.h"
 #include "framework/backends/win32/uia_host.h"
+#include "framework/controls/label.h"
 #include "framework/core/application.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
@@ -45,6 +48,35 @@ std::string text(IRawElementProviderSimple* provider, PROPERTYID property) {
   return out;
 }
 
+std::string narrow(const VARIANT& v) {
+  std::string out;
+  if (v.vt == VT_BSTR) {
+    for (const wchar_t* c = v.bstrVal; *c; ++c) out += char(*c);
+  }
+  return out;
+}
+
+// What the host raised, in place of UI Automation: the provider, the event
+// or property, and for a property its values before and after.
+struct Raised {
+  IRawElementProviderSimple* provider;
+  int id;
+  std::string before, after;
+  bool operator==(const Raised&) const = default;
+};
+std::vector<Raised> raised;
+
+HRESULT WINAPI raiseEvent(IRawElementProviderSimple* provider, EVENTID event) {
+  raised.push_back({provider, int(event), "", ""});
+  return S_OK;
+}
+
+HRESULT WINAPI raisePropertyChanged(IRawElementProviderSimple* provider, PROPERTYID property,
+                                    VARIANT before, VARIANT after) {
+  raised.push_back({provider, int(property), narrow(before), narrow(after)});
+  return S_OK;
+}
+
 long number(IRawElementProviderSimple* provider, PROPERTYID property) {
   VARIANT v;
   provider->GetPropertyValue(property, &v);
@@ -57,7 +89,9 @@ class Providers : public testing::Test {
  protected:
   Providers() : tree("Tessaril") {
     Application->CreateForm(FrmLoading);
+    host.divertEvents(raiseEvent, raisePropertyChanged);
     host.setTree(&tree);
+    raised.clear();
   }
   ~Providers() override { host.setTree(nullptr); }
   void whileShown(std::function<void()> check) {
@@ -82,6 +116,7 @@ TEST_F(Providers, FrameIsTheFragmentRootWithCaptionAndBusyStatus) {
     EXPECT_EQ(text(frame, uia::kHelpText), "AGUARDE .....");
     EXPECT_EQ(text(frame, uia::kItemStatus), "Busy");
     EXPECT_EQ(text(frame, uia::kFrameworkId), "Tessaril");
+    EXPECT_EQ(number(frame, uia::kIsDialog), 1);
     IRawElementProviderFragmentRoot* asRoot = nullptr;
     ASSERT_EQ(frame->QueryInterface(__uuidof(IRawElementProviderFragmentRoot),
                                     reinterpret_cast<void**>(&asRoot)),
@@ -96,15 +131,14 @@ TEST_F(Providers, FrameIsTheFragmentRootWithCaptionAndBusyStatus) {
   });
 }
 
-TEST_F(Providers, NavigationWalksButtonLogoAndCaption) {
+TEST_F(Providers, NavigationWalksButtonAndCaption) {
   whileShown([&] {
     struct Part {
       long type;
       std::string name;
       long focusable, content;
     };
-    const Part parts[] = {{uia::kButton, "X", 1, 1},
-                          {uia::kImage, "(empty)", 0, 0},  // decoration
+    const Part parts[] = {{uia::kButton, "X", 1, 1},  // the unnamed logo is left out
                           {uia::kText, "AGUARDE .....", 0, 1}};
     Ref child;
     ASSERT_EQ(root()->Navigate(NavigateDirection_FirstChild, child.out()), S_OK);
@@ -126,7 +160,7 @@ TEST_F(Providers, NavigationWalksButtonLogoAndCaption) {
     Ref last, before;
     root()->Navigate(NavigateDirection_LastChild, last.out());
     last.p->Navigate(NavigateDirection_PreviousSibling, before.out());
-    EXPECT_EQ(number(simple(before.p), uia::kControlType), uia::kImage);
+    EXPECT_EQ(number(simple(before.p), uia::kControlType), uia::kButton);
   });
 }
 
@@ -175,6 +209,42 @@ TEST_F(Providers, FocusAndInvokeGoThroughTheFramework) {
     EXPECT_TRUE(Application->Terminated());
     invoke->Release();
     pattern->Release();
+  });
+}
+
+// Only for a window a client has asked for (here by taking its root).
+TEST_F(Providers, EventsForTheFocusTheWindowAndTheBusyStatus) {
+  whileShown([&] {
+    IRawElementProviderSimple* frame = root();
+    EXPECT_TRUE(raised.empty());
+    FrmLoading->FloatAnimation1->Stop();
+    FrmLoading->FloatAnimation1->Start();
+    fx.backend().key(Key::Tab);
+    FrmLoading->DeliverInput();
+    FrmLoading->Hide();
+    FrmLoading->Show();
+    IRawElementProviderSimple* button =
+        host.providerOf(tree.nodeOf(FrmLoading->btnfechar), nullptr);
+    const std::vector<Raised> expected{
+        {frame, uia::kItemStatus, "Busy", ""},     {frame, uia::kItemStatus, "", "Busy"},
+        {button, uia::kFocusChangedEvent, "", ""}, {frame, uia::kItemStatus, "Busy", ""},
+        {frame, uia::kWindowClosedEvent, "", ""},  {frame, uia::kWindowOpenedEvent, "", ""},
+        {frame, uia::kItemStatus, "", "Busy"}};
+    EXPECT_EQ(raised, expected);
+  });
+}
+
+TEST_F(Providers, ProviderOfAControlDestroyedAnswersNotAvailable) {
+  whileShown([&] {
+    auto note = std::make_unique<TLabel>(nullptr);
+    note->SetText("one moment");
+    note->SetParent(FrmLoading->Layout1);
+    Ref last;
+    root()->Navigate(NavigateDirection_LastChild, last.out());
+    EXPECT_EQ(text(simple(last.p), uia::kName), "one moment");
+    note.reset();
+    VARIANT v;
+    EXPECT_EQ(simple(last.p)->GetPropertyValue(uia::kName, &v), kNotAvailable);
   });
 }
 

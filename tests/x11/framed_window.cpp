@@ -13,7 +13,7 @@ namespace {
 class TFrmFramed : public TForm {
  public:
   explicit TFrmFramed(TComponent* owner) : TForm(owner) {
-    static const FormClass cls{"TFrmFramed", "framed.form", {}, {}};
+    static const FormClass cls{"TFrmFramed", "tests/x11/framed.form", {}, {}};
     LoadComposition(*this, cls);
   }
 };

@@ -125,6 +125,7 @@ TEST_P(X11Presenter, DrawsTheOverlayAsTheCanvasDoes) {
   };
   TFrmLoading form(nullptr);
   FrmLoading = &form;
+  form.Attach(fx.backend());
   form.Show();
   form.PaintDirty();
   form.imglogosolucao->SetOpacity(c.opacity);

@@ -2,11 +2,14 @@
 D-Bus session (dbus-run-session) with the accessibility bus of at-spi2-core,
 switched on as assistive technology does (org.a11y.Status IsEnabled), and
 read through pyatspi. The desktop lists the application "Tessaril" with one
-frame "FrmLoading" holding the label "AGUARDE ....." and the push button
-"X"; the button's extents are the drawn button, the frame's the overlay's
+dialog "FrmLoading" (active, modal and busy) holding the label "AGUARDE
+....." and the push button "X", and nothing for the unnamed logo; the
+label's text can be read character by character, each inside the label;
+the button's extents are the drawn button, the dialog's the overlay's
 bounds after it was shown; Tab focuses the button with a focus event; the
 button's action 0 ends the program with exit code 0. And with a session bus
-but no accessibility bus running, the program does not have D-Bus start one.
+but no accessibility bus running, the program does not have D-Bus start one;
+copied without its module, it says so only when accessibility is on.
 
 With --valgrind (not part of the suite: it takes minutes) the program runs
 under memcheck with the project's suppressions, and a definite leak or a
@@ -15,31 +18,20 @@ memory error fails the test through memcheck's exit code."""
 import os
 import shutil
 import sys
+import tempfile
 import time
 import warnings
 
 import harness
 from harness import Box, OverlayLayout, XSession
+from harness.screen_reader import BUS_LAUNCHER, bus_has_owner, start_accessibility_bus
 from x11 import test_keyboard
 
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 HERE = os.path.dirname(os.path.abspath(__file__))
 MEMCHECK = ["--leak-check=full", "--errors-for-leak-kinds=definite", "--error-exitcode=99",
             "--suppressions=" + os.path.join(HERE, "..", "suppressions", "memcheck.supp")]
 MEMCHECK_TIMEOUT = 300  # everything runs many times slower under memcheck
 VALGRIND = False  # set from the command line
-
-
-def bus_has_owner(session, name):
-    return "true" in session.run(
-        "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-        "org.freedesktop.DBus.NameHasOwner", f"string:{name}", check=False)
-
-
-def switch_accessibility_on(session):
-    session.run("dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true")
 
 
 def pump(seconds=0.05):
@@ -82,6 +74,25 @@ class WithoutAccessibility(harness.ProgramTest):
             self.assertFalse(bus_has_owner(session, "org.a11y.Bus"),
                              "the program started the accessibility bus")
 
+    def test_a_copy_without_its_module_says_so_only_when_accessibility_is_on(self):
+        """The executable alone in a folder: beside a session bus only, it
+        runs without a word; with the accessibility bus on, it says that no
+        reader can reach it. Either way it runs on, and X ends it with 0."""
+        with tempfile.TemporaryDirectory() as folder:
+            alone = shutil.copy(self.command[-1], folder)
+            for on in (False, True):
+                with self.subTest(accessibility=on), XSession(1920, 1080) as session:
+                    if on:
+                        start_accessibility_bus(session)
+                    program = harness.start_marked(session, [*self.command[:-1], alone])
+                    window = program.window()
+                    harness.wait_for("the overlay to have the input focus",
+                                      lambda: test_keyboard.focus_window(session) == window)
+                    test_keyboard.tab_then_space(self, session, program, Box(0, 0, 1920, 1030))
+                    harness.check_ended(program, 0)
+                    said = "its module cannot be loaded" in program.error_output()
+                    self.assertEqual(said, on, program.error_output())
+
 
 def start(session, command):
     """The program, and how long to wait for it."""
@@ -93,13 +104,8 @@ def start(session, command):
 
 class ScreenReader(harness.ProgramTest):
     def test_tree_extents_focus_and_action(self):
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            self.fail("run under dbus-run-session (ctest does)")
         with XSession(1920, 1080) as session:
-            session.spawn(BUS_LAUNCHER, "--launch-immediately")
-            harness.wait_for("the accessibility bus",
-                              lambda: bus_has_owner(session, "org.a11y.Bus"))
-            switch_accessibility_on(session)
+            start_accessibility_bus(session)
             os.environ["DISPLAY"] = session.name
             with warnings.catch_warnings():
                 warnings.simplefilter("ignore")  # gi's importer and pyatspi's deprecations
@@ -113,13 +119,22 @@ class ScreenReader(harness.ProgramTest):
             self.assertEqual(app.getRole(), pyatspi.ROLE_APPLICATION)
             frames = list(app)
             self.assertEqual([(f.getRole(), f.name) for f in frames],
-                             [(pyatspi.ROLE_FRAME, "FrmLoading")])
+                             [(pyatspi.ROLE_DIALOG, "FrmLoading")])
             frame = frames[0]
             self.assertEqual(frame.description, "AGUARDE .....")
-            self.assertTrue(frame.getState().contains(pyatspi.STATE_BUSY))
+            for state in (pyatspi.STATE_BUSY, pyatspi.STATE_MODAL, pyatspi.STATE_ACTIVE):
+                self.assertTrue(frame.getState().contains(state), state)
             parts = {(c.getRole(), c.name): c for c in frame}
-            self.assertIn((pyatspi.ROLE_LABEL, "AGUARDE ....."), parts)
+            self.assertEqual(sorted(parts), [(pyatspi.ROLE_LABEL, "AGUARDE ....."),
+                                             (pyatspi.ROLE_PUSH_BUTTON, "X")])
             button = parts[(pyatspi.ROLE_PUSH_BUTTON, "X")]
+            text = parts[(pyatspi.ROLE_LABEL, "AGUARDE .....")].queryText()
+            self.assertEqual((text.getText(0, -1), text.characterCount), ("AGUARDE .....", 13))
+            label = extents(parts[(pyatspi.ROLE_LABEL, "AGUARDE .....")], pyatspi)
+            for i in range(text.characterCount):
+                x, y, w, h = text.getCharacterExtents(i, pyatspi.DESKTOP_COORDS)
+                self.assertTrue(w > 0 and label[0] - 1 <= x and x + w <= label[0] + label[2] + 1,
+                                (i, (x, y, w, h), label))
 
             bounds = session.geometry(window)
             self.assertEqual(bounds, (0, 0, 1920, 1030))

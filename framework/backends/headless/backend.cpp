@@ -15,6 +15,11 @@
 
 namespace gui::backends::headless {
 
+HeadlessWindow::~HeadlessWindow() {
+  if (backend_.window_ == this)
+    backend_.window_ = nullptr;
+}
+
 void HeadlessWindow::log(std::string line) {
   calls_.push_back(std::move(line));
   if (onCall)
@@ -38,9 +43,12 @@ void HeadlessWindow::resizedByUser(int width, int height) {
   listener_.onResize(width, height);
 }
 
+// Like a window manager, the screen gives a window the input focus as it
+// shows it.
 void HeadlessWindow::setVisible(bool visible) {
   visible_ = visible;
   log(visible ? "visible" : "hidden");
+  listener_.onActivate(visible);
 }
 
 void HeadlessWindow::setTransparent(bool transparent) {
@@ -67,7 +75,7 @@ HeadlessBackend::HeadlessBackend(int width, int height, double scale)
 
 std::unique_ptr<platform::NativeWindow> HeadlessBackend::createWindow(
     platform::WindowListener& listener) {
-  auto window = std::make_unique<HeadlessWindow>(listener);
+  auto window = std::make_unique<HeadlessWindow>(*this, listener);
   window_ = window.get();
   if (onWindowCreated)
     onWindowCreated(*window_);
@@ -116,8 +124,14 @@ void HeadlessBackend::at(double time, std::function<void()> action) {
   scheduled_.emplace(time, std::move(action));
 }
 
+HeadlessWindow& HeadlessBackend::liveWindow() const {
+  if (!window_)
+    throw PlatformError("headless: no window to send input to");
+  return *window_;
+}
+
 void HeadlessBackend::resize(int width, int height) {
-  window_->resizedByUser(width, height);
+  liveWindow().resizedByUser(width, height);
 }
 
 void HeadlessBackend::changeScale(double scale) {
@@ -129,13 +143,18 @@ void HeadlessBackend::changeScale(double scale) {
 }
 
 void HeadlessBackend::click(double x, double y) {
-  window_->listener().onMouseMove(x, y);
-  window_->listener().onMouseDown(x, y);
-  window_->listener().onMouseUp(x, y);
+  platform::WindowListener& listener = liveWindow().listener();
+  listener.onMouseMove(x, y);
+  listener.onMouseDown(x, y);
+  listener.onMouseUp(x, y);
+}
+
+void HeadlessBackend::activate(bool active) {
+  window_->listener().onActivate(active);
 }
 
 void HeadlessBackend::key(const KeyStroke& stroke) {
-  window_->listener().onKeyDown(stroke);
+  liveWindow().listener().onKeyDown(stroke);
 }
 
 }  // namespace gui::backends::headless

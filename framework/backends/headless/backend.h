@@ -17,9 +17,13 @@
 
 namespace gui::backends::headless {
 
+class HeadlessBackend;
+
 class HeadlessWindow : public platform::NativeWindow {
  public:
-  explicit HeadlessWindow(platform::WindowListener& listener) : listener_(listener) {}
+  HeadlessWindow(HeadlessBackend& backend, platform::WindowListener& listener)
+      : backend_(backend), listener_(listener) {}
+  ~HeadlessWindow() override;
 
   void setCaption(const std::string& utf8) override;
   void setBounds(const PixelRect& bounds) override;
@@ -58,6 +62,7 @@ class HeadlessWindow : public platform::NativeWindow {
  private:
   void log(std::string line);
 
+  HeadlessBackend& backend_;
   platform::WindowListener& listener_;
   std::string caption_;
   PixelRect bounds_;
@@ -90,16 +95,19 @@ class HeadlessBackend : public platform::Backend {
   void advance(double seconds) { clock_ += seconds; }
   // Runs `action` from inside the event loop once the clock reaches `time`.
   void at(double time, std::function<void()> action);
-  // The most recently created window, or null.
+  // The most recently created window while it lives, or null.
   HeadlessWindow* window() const { return window_; }
   // Called with each window as it is created.
   std::function<void(HeadlessWindow&)> onWindowCreated;
   const std::vector<std::string>& errors() const { return errors_; }
 
-  // Input to the most recent window, in physical pixels.
+  // Input to the most recent window, in physical pixels; throws when it is
+  // gone.
   void click(double x, double y);
   void key(const KeyStroke& stroke);
   void key(Key key, bool shift = false) { this->key(KeyStroke{key, shift}); }
+  // Another window took the input focus (false), or gave it back.
+  void activate(bool active);
   // The user dragging the frame to this client size.
   void resize(int width, int height);
   // The display taking another scale, as the user may set it while the
@@ -114,6 +122,8 @@ class HeadlessBackend : public platform::Backend {
   std::vector<std::string> errors_;
   bool paced_ = false;
   static void sleepFor(double seconds);
+  HeadlessWindow& liveWindow() const;
+  friend class HeadlessWindow;  // clears window_ as it goes
 };
 
 }  // namespace gui::backends::headless

@@ -6,7 +6,9 @@ Api::Api()
     : library_(L"uiautomationcore.dll"),
       returnProvider_(findFunction<ReturnProvider>(library_.get(), "UiaReturnRawElementProvider")),
       hostFromHwnd_(findFunction<HostFromHwnd>(library_.get(), "UiaHostProviderFromHwnd")),
-      raiseEvent_(findFunction<RaiseEvent>(library_.get(), "UiaRaiseAutomationEvent")) {}
+      raiseEvent_(findFunction<RaiseEvent>(library_.get(), "UiaRaiseAutomationEvent")),
+      raisePropertyChanged_(findFunction<RaisePropertyChanged>(
+          library_.get(), "UiaRaiseAutomationPropertyChangedEvent")) {}
 
 LRESULT Api::returnProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
                             IRawElementProviderSimple* provider) const {
@@ -21,6 +23,12 @@ HRESULT Api::hostFromHwnd(HWND hwnd, IRawElementProviderSimple** provider) const
 void Api::raiseEvent(IRawElementProviderSimple* provider, EVENTID event) const {
   if (raiseEvent_)
     raiseEvent_(provider, event);
+}
+
+void Api::raisePropertyChanged(IRawElementProviderSimple* provider, PROPERTYID property,
+                               const VARIANT& before, const VARIANT& after) const {
+  if (raisePropertyChanged_)
+    raisePropertyChanged_(provider, property, before, after);
 }
 
 }  // namespace gui::backends::win32::uia

@@ -23,33 +23,45 @@ namespace gui::backends::win32::uia {
 constexpr LONG kRootObjectId = -25;  // WM_GETOBJECT's lParam when UI Automation asks
 constexpr int kAppendRuntimeId = 3;
 constexpr PATTERNID kInvokePattern = 10000;
-constexpr EVENTID kFocusChangedEvent = 20005;
+constexpr EVENTID kFocusChangedEvent = 20005, kWindowOpenedEvent = 20016,
+                  kWindowClosedEvent = 20017;
 constexpr PROPERTYID kProcessId = 30002, kControlType = 30003, kName = 30005,
                      kHasKeyboardFocus = 30008, kIsKeyboardFocusable = 30009, kIsEnabled = 30010,
                      kAutomationId = 30011, kHelpText = 30013, kIsControlElement = 30016,
                      kIsContentElement = 30017, kIsOffscreen = 30022, kFrameworkId = 30024,
-                     kItemStatus = 30026;
+                     kItemStatus = 30026, kIsDialog = 30174;
 constexpr long kButton = 50000, kImage = 50006, kText = 50020, kWindow = 50032;
 
 class Api {
  public:
+  using RaiseEvent = HRESULT WINAPI(IRawElementProviderSimple*, EVENTID);
+  using RaisePropertyChanged = HRESULT WINAPI(IRawElementProviderSimple*, PROPERTYID, VARIANT,
+                                              VARIANT);
+
   Api();
   bool available() const { return returnProvider_ && hostFromHwnd_; }
+  // Events go to these instead of UI Automation (for tests).
+  void divert(RaiseEvent* event, RaisePropertyChanged* propertyChanged) {
+    raiseEvent_ = event;
+    raisePropertyChanged_ = propertyChanged;
+  }
 
   LRESULT returnProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
                          IRawElementProviderSimple* provider) const;
   HRESULT hostFromHwnd(HWND hwnd, IRawElementProviderSimple** provider) const;
   void raiseEvent(IRawElementProviderSimple* provider, EVENTID event) const;
+  void raisePropertyChanged(IRawElementProviderSimple* provider, PROPERTYID property,
+                            const VARIANT& before, const VARIANT& after) const;
 
  private:
   using ReturnProvider = LRESULT WINAPI(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
   using HostFromHwnd = HRESULT WINAPI(HWND, IRawElementProviderSimple**);
-  using RaiseEvent = HRESULT WINAPI(IRawElementProviderSimple*, EVENTID);
 
   SystemLibrary library_;
   ReturnProvider* returnProvider_;
   HostFromHwnd* hostFromHwnd_;
   RaiseEvent* raiseEvent_;
+  RaisePropertyChanged* raisePropertyChanged_;
 };
 
 }  // namespace gui::backends::win32::uia

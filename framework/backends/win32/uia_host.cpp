@@ -1,5 +1,7 @@
 #include "framework/backends/win32/uia_host.h"
 
+#include <oleauto.h>
+
 #include <exception>
 
 namespace gui::backends::win32::uia {
@@ -13,6 +15,8 @@ void Host::setTree(platform::AccessibleTree* tree) {
     tree_->setEvents(nullptr);
   detach(nullptr, true);
   tree_ = tree;
+  if (tree_)
+    tree_->setEvents(this);
 }
 
 bool Host::getObject(HWND hwnd, const platform::NativeWindow& window, WPARAM wParam, LPARAM lParam,
@@ -24,7 +28,6 @@ bool Host::getObject(HWND hwnd, const platform::NativeWindow& window, WPARAM wPa
     platform::AccessibleNode* frame = tree_->frameOf(window);
     if (!frame)
       return false;
-    tree_->setEvents(this);
     result = api_.returnProvider(hwnd, wParam, lParam, providerOf(frame, hwnd));
     return true;
   } catch (const std::exception&) {
@@ -68,12 +71,43 @@ HRESULT Host::hostProvider(HWND window, IRawElementProviderSimple** provider) {
 }
 
 // Only in windows a client has asked for: elsewhere there is nobody to tell.
-void Host::focusChanged(platform::AccessibleNode& node, bool focused) {
-  platform::AccessibleNode* frame = &node;
-  while (frame && frame->role() != platform::AccessibleRole::Frame) frame = frame->parent();
-  const auto root = providers_.find(frame);
-  if (focused && root != providers_.end())
-    api_.raiseEvent(providerOf(&node, root->second->window()), kFocusChangedEvent);
+void Host::stateChanged(platform::AccessibleNode& node, platform::AccessibleState state, bool on) {
+  const auto root = providers_.find(node.window());
+  if (root == providers_.end())
+    return;
+  Provider* provider = providerOf(&node, root->second->window());
+  switch (state) {
+    case platform::AccessibleState::Focused:
+      if (on)
+        api_.raiseEvent(provider, kFocusChangedEvent);
+      break;
+    case platform::AccessibleState::Showing:
+      if (&node == root->first)
+        api_.raiseEvent(provider, on ? kWindowOpenedEvent : kWindowClosedEvent);
+      break;
+    case platform::AccessibleState::Busy: {
+      // The status as ItemStatus reads it, before and after.
+      VARIANT before, after;
+      before.vt = after.vt = VT_BSTR;
+      before.bstrVal = SysAllocString(on ? L"" : L"Busy");
+      after.bstrVal = SysAllocString(on ? L"Busy" : L"");
+      api_.raisePropertyChanged(provider, kItemStatus, before, after);
+      VariantClear(&before);
+      VariantClear(&after);
+      break;
+    }
+    case platform::AccessibleState::Active:
+      break;  // Windows tells of activation itself, from the window
+  }
+}
+
+void Host::nodeGone(platform::AccessibleNode& node) {
+  const auto found = providers_.find(&node);
+  if (found == providers_.end())
+    return;
+  found->second->detach();
+  found->second->Release();
+  providers_.erase(found);
 }
 
 }  // namespace gui::backends::win32::uia

@@ -1,6 +1,8 @@
 // UI Automation for the backend's windows: answers WM_GETOBJECT with the
 // provider of the window's frame, keeps one provider per accessible node and
-// raises focus events. Until a client asks a window, nothing of it is made.
+// raises its events (focus, the window opened and closed, the busy status).
+// Until a client asks a window, nothing of it is made, and nothing is raised
+// for it.
 #pragma once
 
 #include <map>
@@ -28,7 +30,13 @@ class Host final : public platform::AccessibleEvents, private ProviderHost {
                  LRESULT& result);
   // The window is being destroyed: its providers are detached.
   void windowGone(HWND hwnd);
-  void focusChanged(platform::AccessibleNode& node, bool focused) override;
+  void stateChanged(platform::AccessibleNode& node, platform::AccessibleState state,
+                    bool on) override;
+  void nodeGone(platform::AccessibleNode& node) override;
+  // What would be raised goes to these instead (for tests).
+  void divertEvents(Api::RaiseEvent* event, Api::RaisePropertyChanged* propertyChanged) {
+    api_.divert(event, propertyChanged);
+  }
 
   // The provider of `node` (made on first use); borrowed. For tests.
   Provider* providerOf(platform::AccessibleNode* node, HWND window) override;

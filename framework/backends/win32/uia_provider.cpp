@@ -18,16 +18,17 @@ using services::win32::toUtf16;
 constexpr HRESULT kNotAvailable = HRESULT(0x80040201);  // UIA_E_ELEMENTNOTAVAILABLE
 constexpr HRESULT kNotEnabled = HRESULT(0x80040200);    // UIA_E_ELEMENTNOTENABLED
 
-long controlType(platform::AccessibleRole role) {
+long controlType(AccessibleRole role) {
   switch (role) {
-    case platform::AccessibleRole::Label:
+    case AccessibleRole::Label:
       return kText;
-    case platform::AccessibleRole::Image:
+    case AccessibleRole::Image:
       return kImage;
-    case platform::AccessibleRole::PushButton:
+    case AccessibleRole::PushButton:
       return kButton;
-    case platform::AccessibleRole::Application:
-    case platform::AccessibleRole::Frame:
+    case AccessibleRole::Application:
+    case AccessibleRole::Frame:
+    case AccessibleRole::Dialog:
       break;
   }
   return kWindow;
@@ -56,29 +57,27 @@ HRESULT guarded(Call call) {
   }
 }
 
-std::string applicationName(const platform::AccessibleNode& node) {
-  const platform::AccessibleNode* top = &node;
+std::string applicationName(const AccessibleNode& node) {
+  const AccessibleNode* top = &node;
   while (top->parent()) top = top->parent();
   return top->name();
 }
 
 }  // namespace
 
-Provider::Provider(platform::AccessibleNode& node, HWND window, int id, ProviderHost& host)
+Provider::Provider(AccessibleNode& node, HWND window, int id, ProviderHost& host)
     : node_(&node), window_(window), id_(id), host_(host) {}
 
 bool Provider::isFrame() const {
-  return node_ && node_->role() == platform::AccessibleRole::Frame;
+  return node_ && platform::isWindow(node_->role());
 }
 
 bool Provider::canInvoke() const {
   return node_ && !node_->actions().empty();
 }
 
-platform::AccessibleNode* Provider::frame() const {
-  platform::AccessibleNode* n = node_;
-  while (n && n->role() != platform::AccessibleRole::Frame) n = n->parent();
-  return n;
+AccessibleNode* Provider::frame() const {
+  return node_ ? node_->window() : nullptr;
 }
 
 HRESULT Provider::QueryInterface(REFIID iid, void** out) {
@@ -153,6 +152,9 @@ HRESULT Provider::GetPropertyValue(PROPERTYID property, VARIANT* out) {
       case kItemStatus:
         setString(out, states.busy ? "Busy" : "");
         break;
+      case kIsDialog:
+        setBool(out, node_->role() == AccessibleRole::Dialog);
+        break;
       case kFrameworkId:
         setString(out, applicationName(*node_));
         break;
@@ -164,10 +166,8 @@ HRESULT Provider::GetPropertyValue(PROPERTYID property, VARIANT* out) {
         break;
       case kIsEnabled:
       case kIsControlElement:
+      case kIsContentElement:  // decoration is not in the tree
         setBool(out, true);
-        break;
-      case kIsContentElement:
-        setBool(out, node_->role() != platform::AccessibleRole::Image);  // the logo is decoration
         break;
       case kIsOffscreen:
         setBool(out, !states.showing);
@@ -188,7 +188,7 @@ HRESULT Provider::get_HostRawElementProvider(IRawElementProviderSimple** out) {
   return isFrame() ? host_.hostProvider(window_, out) : S_OK;
 }
 
-HRESULT Provider::fragment(platform::AccessibleNode* node, IRawElementProviderFragment** out) {
+HRESULT Provider::fragment(AccessibleNode* node, IRawElementProviderFragment** out) {
   if (Provider* provider = host_.providerOf(node, window_)) {
     *out = static_cast<IRawElementProviderFragment*>(provider);
     provider->AddRef();
@@ -204,13 +204,13 @@ HRESULT Provider::Navigate(NavigateDirection direction, IRawElementProviderFragm
     return kNotAvailable;
   return guarded([&] {
     // Above the frame is the window, which UI Automation knows itself.
-    platform::AccessibleNode* parent = isFrame() ? nullptr : node_->parent();
+    AccessibleNode* parent = isFrame() ? nullptr : node_->parent();
     switch (direction) {
       case NavigateDirection_Parent:
         return fragment(parent, out);
       case NavigateDirection_FirstChild:
       case NavigateDirection_LastChild: {
-        const std::vector<platform::AccessibleNode*> children = node_->children();
+        const std::vector<AccessibleNode*> children = node_->children();
         if (children.empty())
           return S_OK;
         return fragment(
@@ -218,18 +218,13 @@ HRESULT Provider::Navigate(NavigateDirection direction, IRawElementProviderFragm
       }
       case NavigateDirection_NextSibling:
       case NavigateDirection_PreviousSibling: {
-        if (!parent)
+        const int index = node_->indexInParent();
+        if (!parent || index < 0)
           return S_OK;
-        const std::vector<platform::AccessibleNode*> siblings = parent->children();
-        for (size_t i = 0; i < siblings.size(); ++i) {
-          if (siblings[i] != node_)
-            continue;
-          if (direction == NavigateDirection_NextSibling && i + 1 < siblings.size())
-            return fragment(siblings[i + 1], out);
-          if (direction == NavigateDirection_PreviousSibling && i > 0)
-            return fragment(siblings[i - 1], out);
-        }
-        return S_OK;
+        const std::vector<AccessibleNode*> siblings = parent->children();
+        const int next = direction == NavigateDirection_NextSibling ? index + 1 : index - 1;
+        return next >= 0 && size_t(next) < siblings.size() ? fragment(siblings[size_t(next)], out)
+                                                           : S_OK;
       }
     }
     return S_OK;
@@ -302,7 +297,7 @@ HRESULT Provider::ElementProviderFromPoint(double x, double y, IRawElementProvid
   if (!node_)
     return kNotAvailable;
   return guarded([&] {
-    const std::vector<platform::AccessibleNode*> children = node_->children();
+    const std::vector<AccessibleNode*> children = node_->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       const PixelRect r = (*it)->bounds();
       if (x >= r.x && x < r.right() && y >= r.y && y < r.bottom())
@@ -319,7 +314,7 @@ HRESULT Provider::GetFocus(IRawElementProviderFragment** out) {
   if (!node_)
     return kNotAvailable;
   return guarded([&] {
-    for (platform::AccessibleNode* child : node_->children()) {
+    for (AccessibleNode* child : node_->children()) {
       if (child->states().focused)
         return fragment(child, out);
     }

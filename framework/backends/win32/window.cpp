@@ -77,6 +77,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       ReleaseCapture();
       listener_.onMouseUp(x, y);
       return 0;
+    case WM_ACTIVATE:
+      listener_.onActivate(LOWORD(wParam) != WA_INACTIVE);
+      // The default procedure gives the window the keyboard focus.
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_MOUSEMOVE:
       trackMouseLeave();
       listener_.onMouseMove(x, y);

@@ -104,7 +104,7 @@ class X11Backend final : public platform::Backend {
   // Nothing is left to show or to close; the program ends as on any
   // failure, with the reason.
   void endIfWindowLost() {
-    if (connection_->windowLost())
+    if (connection_->anyWindowLost())
       throw PlatformError("the window was destroyed by another X client");
   }
 

@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,43 +24,37 @@
 namespace gui::backends::x11 {
 namespace {
 
-bool trapActive = false;
-bool trapped = false;
-bool errorReported = false;
-::Window watchedWindow = None;
-bool watchedWindowLost = false;
-
-// Errors naming our window come after something else destroyed it; the loss
-// is reported once, by the event loop, instead of as protocol errors.
-bool namesLostWindow(const XErrorEvent& error) {
-  return watchedWindow != None && error.resourceid == watchedWindow &&
-         (error.error_code == BadWindow || error.error_code == BadDrawable);
-}
-
 // The handlers are the whole process's, and so is the name they sign with.
 std::string programName;
 
+// Finds the Connection of a Display in Xlib's handlers, which are given the
+// Display only.
+XContext connectionContext() {
+  static const XContext context = XUniqueContext();
+  return context;
+}
+
+Connection* connectionOf(Display* display) {
+  XPointer found = nullptr;
+  if (XFindContext(display, DefaultRootWindow(display), connectionContext(), &found) != 0)
+    return nullptr;
+  return reinterpret_cast<Connection*>(found);
+}
+
+void reportProtocolError(Display* display, const XErrorEvent& error) {
+  char text[160];
+  XGetErrorText(display, error.error_code, text, sizeof text);
+  std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", programName.c_str(), text,
+               error.request_code, error.minor_code);
+}
+
 // A protocol error is not fatal: the classic case is a window the compositor
 // or the window manager destroyed a moment before our request reached it.
-// One line tells that something went wrong without flooding the terminal.
 int onProtocolError(Display* display, XErrorEvent* error) {
-  if (trapActive) {
-    trapped = true;
-    return 0;
-  }
-  // Once the window is gone, what failed with it (a pixmap made for it, a
-  // picture on that pixmap) is part of the same loss.
-  if (watchedWindowLost || namesLostWindow(*error)) {
-    watchedWindowLost = true;
-    return 0;
-  }
-  if (!errorReported) {
-    errorReported = true;
-    char text[160];
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", programName.c_str(), text,
-                 error->request_code, error->minor_code);
-  }
+  if (Connection* connection = connectionOf(display))
+    connection->takeProtocolError(*error);
+  else
+    reportProtocolError(display, *error);  // while the display is being opened
   return 0;
 }
 
@@ -128,6 +124,7 @@ Connection::Connection(const platform::ProgramIdentity& identity) : identity_(id
   programName = identity.name;
   ConnectWatchdog watchdog(identity.name, displayName());
   display_ = openDisplay();
+  XSaveContext(display_, root(), connectionContext(), reinterpret_cast<XPointer>(this));
   atoms_ = Atoms::intern(display_, screen());
   watchDisplays();
   primary_ = readPrimaryDisplay(display_, screen());
@@ -191,21 +188,50 @@ void Connection::notifyDisplayChange() {
   }
 }
 
+// The entry that finds this connection stays until XCloseDisplay frees it
+// with the display: the errors of the last requests arrive while it closes.
 Connection::~Connection() {
   XCloseDisplay(display_);
 }
 
+void Connection::takeProtocolError(const XErrorEvent& error) {
+  if (trapActive_) {
+    trapped_ = true;
+    return;
+  }
+  // Errors naming a window of ours come after something else destroyed it;
+  // the loss is reported once, by the event loop, instead of as protocol
+  // errors. Once a window is gone, what failed with it (a pixmap made for
+  // it, a picture on that pixmap) is part of the same loss.
+  const bool namesWindow = error.error_code == BadWindow || error.error_code == BadDrawable;
+  if (namesWindow && watched_.contains(error.resourceid)) {
+    lost_.insert(error.resourceid);
+    return;
+  }
+  if (anyWindowLost())
+    return;
+  // One line tells that something went wrong without flooding the terminal.
+  if (!errorReported_) {
+    errorReported_ = true;
+    reportProtocolError(display_, error);
+  }
+}
+
 void Connection::watchWindow(::Window window) {
-  watchedWindow = window;
-  watchedWindowLost = false;
+  watched_.insert(window);
 }
 
-void Connection::loseWindow() {
-  watchedWindowLost = true;
+void Connection::unwatchWindow(::Window window) {
+  if (!lost_.contains(window))
+    watched_.erase(window);
 }
 
-bool Connection::windowLost() const {
-  return watchedWindowLost;
+void Connection::loseWindow(::Window window) {
+  lost_.insert(window);
+}
+
+bool Connection::windowLost(::Window window) const {
+  return lost_.contains(window);
 }
 
 bool Connection::canShareMemory() const {
@@ -216,20 +242,20 @@ bool Connection::canShareMemory() const {
   return address.ss_family == AF_UNIX && offersMemoryByDescriptor(display_);
 }
 
-ErrorTrap::ErrorTrap(Display* display) : display_(display) {
-  XSync(display_, False);
-  trapActive = true;
-  trapped = false;
+ErrorTrap::ErrorTrap(Connection& connection) : connection_(connection) {
+  XSync(connection_.display(), False);
+  connection_.trapActive_ = true;
+  connection_.trapped_ = false;
 }
 
 ErrorTrap::~ErrorTrap() {
-  XSync(display_, False);
-  trapActive = false;
+  XSync(connection_.display(), False);
+  connection_.trapActive_ = false;
 }
 
 bool ErrorTrap::failed() {
-  XSync(display_, False);
-  return trapped;
+  XSync(connection_.display(), False);
+  return connection_.trapped_;
 }
 
 }  // namespace gui::backends::x11

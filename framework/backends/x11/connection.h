@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <set>
 #include <vector>
 
 #include "framework/backends/x11/atoms.h"
@@ -43,11 +44,14 @@ class Connection {
   // from memory we share with it.
   bool canShareMemory() const;
 
-  // The program's window, whose destruction by another client (or the
-  // errors that follow it) marks it lost instead of being reported.
+  // A window of ours whose destruction by another client (or the errors
+  // that follow it) marks it lost instead of being reported; unwatched as
+  // it is destroyed, unless it is lost.
   void watchWindow(::Window window);
-  void loseWindow();
-  bool windowLost() const;
+  void unwatchWindow(::Window window);
+  void loseWindow(::Window window);
+  bool windowLost(::Window window) const;
+  bool anyWindowLost() const { return !lost_.empty(); }
 
   void addDisplayListener(DisplayListener* listener);
   void removeDisplayListener(DisplayListener* listener);
@@ -63,7 +67,13 @@ class Connection {
   const PixelRect& primaryDisplay() const { return primary_; }
   double scale() const { return scale_; }
 
+  // What a protocol error on this connection does, for Xlib's handler:
+  // caught by a trap, taken as part of a lost window, or reported (the
+  // first only).
+  void takeProtocolError(const XErrorEvent& error);
+
  private:
+  friend class ErrorTrap;
   void watchDisplays();
 
   platform::ProgramIdentity identity_;
@@ -75,13 +85,18 @@ class Connection {
   PixelRect primary_;
   double scale_ = 1.0;
   std::vector<DisplayListener*> displayListeners_;
+  std::set<::Window> watched_;
+  std::set<::Window> lost_;
+  bool trapActive_ = false;
+  bool trapped_ = false;
+  bool errorReported_ = false;
 };
 
 // Catches the protocol errors of the requests made while it lives, instead of
 // reporting them, so that the caller can try something and fall back.
 class ErrorTrap {
  public:
-  explicit ErrorTrap(Display* display);
+  explicit ErrorTrap(Connection& connection);
   ~ErrorTrap();
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
@@ -90,7 +105,7 @@ class ErrorTrap {
   bool failed();
 
  private:
-  Display* display_;
+  Connection& connection_;
 };
 
 }  // namespace gui::backends::x11

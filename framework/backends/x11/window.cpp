@@ -19,7 +19,7 @@ namespace {
 // asked for, so a pointer flood leaves one event queued, not thousands.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             PointerMotionHintMask | LeaveWindowMask | KeyPressMask |
-                            StructureNotifyMask;
+                            StructureNotifyMask | FocusChangeMask;
 
 // Finds our window object from an event's window id.
 XContext windowContext() {
@@ -72,8 +72,9 @@ X11Window::~X11Window() {
   connection_->removeDisplayListener(this);
   presenter_.reset();
   XDeleteContext(display_, window_, windowContext());
-  if (!connection_->windowLost())
+  if (!connection_->windowLost(window_))
     XDestroyWindow(display_, window_);
+  connection_->unwatchWindow(window_);
   if (colormap_ != DefaultColormap(display_, connection_->screen()))
     XFreeColormap(display_, colormap_);
   XFlush(display_);
@@ -145,10 +146,9 @@ void X11Window::setTransparent(bool transparent) {
   // A window with an alpha channel has had it from the start; whether the
   // alpha counts is up to the compositing manager, so all there is to do is
   // to say, once, when it will not.
-  static bool checked = false;
-  if (!transparent || checked)
+  if (!transparent || transparencyChecked_)
     return;
-  checked = true;
+  transparencyChecked_ = true;
   const char* name = connection_->identity().name.c_str();
   if (!visual_.alpha) {
     std::fprintf(stderr,
@@ -225,6 +225,10 @@ void X11Window::handle(const XEvent& event) {
     case KeyPress:
       listener_.onKeyDown(toKeyPress(event.xkey));
       break;
+    case FocusIn:
+    case FocusOut:
+      onFocus(event.xfocus);
+      break;
     case MapNotify:
       takeFocusUnmanaged();
       break;
@@ -233,7 +237,7 @@ void X11Window::handle(const XEvent& event) {
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window == window_)
-        connection_->loseWindow();
+        connection_->loseWindow(window_);
       break;
     case ClientMessage:
       if (event.xclient.message_type != atoms.wmProtocols || event.xclient.format != 32)
@@ -246,6 +250,15 @@ void X11Window::handle(const XEvent& event) {
     default:
       presenter_->onEvent(event);
   }
+}
+
+// Grabs (a window manager's key binding held) move the focus only for a
+// moment, and the pointer's focus is not the keyboard's: neither activates.
+void X11Window::onFocus(const XFocusChangeEvent& event) {
+  if (event.mode == NotifyGrab || event.mode == NotifyUngrab || event.detail == NotifyPointer ||
+      (event.type == FocusOut && event.detail == NotifyInferior))
+    return;
+  listener_.onActivate(event.type == FocusIn);
 }
 
 // Placed again by the same rule it was placed by, on the new primary display.
@@ -319,7 +332,7 @@ void X11Window::takeFocusUnmanaged() {
 // the server answers with BadMatch: nothing to report, the focus stays
 // where it was.
 void X11Window::takeFocus(Time time) {
-  ErrorTrap trap(display_);
+  ErrorTrap trap(*connection_);
   XSetInputFocus(display_, window_, RevertToParent, time);
   trap.failed();
 }

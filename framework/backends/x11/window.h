@@ -36,6 +36,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
  private:
   void handle(const XEvent& event);
   void onExpose(const XExposeEvent& event);
+  void onFocus(const XFocusChangeEvent& event);
   void onMotion(const XMotionEvent& event);
   void place(const PixelRect& bounds);
   void onDisplayChange(const PixelRect& primary) override;
@@ -58,11 +59,11 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
+  bool transparencyChecked_ = false;  // said at most once whether it shows
   platform::Decoration decoration_;
-  unsigned long lastMoveResize_ = 0;  // the request of the latest size asked for
-  unsigned long wholeFrameSerial_ = 0;
-  PixelRect exposed_;  // lost so far in a series of Expose events  // the request that copied the
-                       // latest whole frame
+  unsigned long lastMoveResize_ = 0;    // the request of the latest size asked for
+  unsigned long wholeFrameSerial_ = 0;  // the request that copied the latest whole frame
+  PixelRect exposed_;                   // lost so far in a series of Expose events
   WindowVisual visual_;
   Colormap colormap_;
   ::Window window_;

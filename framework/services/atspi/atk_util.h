@@ -10,6 +10,8 @@
 namespace gui::services::atspi {
 
 // `root` answers atk_get_root(); null there means no tree (any more).
-void installAtkUtil(AtkObject* (*root)(), std::string toolkitName);
+// `listenerAdded` is called each time atk-bridge starts listening to some
+// event.
+void installAtkUtil(AtkObject* (*root)(), void (*listenerAdded)(), std::string toolkitName);
 
 }  // namespace gui::services::atspi

@@ -21,6 +21,14 @@ constexpr const char* kUnreachable = "cannot reach the accessibility bus";
 // in its own line.
 void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// Deprecated in ATK, yet still how atk-bridge hears of the focus ("focus:").
+void tellFocusTracker(AtkObject* object) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  atk_focus_tracker_notify(object);
+#pragma GCC diagnostic pop
+}
+
 }  // namespace
 
 Bridge::Bridge(platform::AccessibleTree& tree, bool advertised)
@@ -36,6 +44,8 @@ Bridge::Bridge(platform::AccessibleTree& tree, bool advertised)
 Bridge::~Bridge() {
   if (!published_)
     return;
+  if (retell_)
+    g_source_remove(retell_);
   tree_.setEvents(nullptr);
   atk_bridge_adaptor_cleanup();
   current = nullptr;
@@ -49,6 +59,25 @@ AtkObject* Bridge::root() {
   return current ? current->objectOf(&current->tree_.root()) : nullptr;
 }
 
+// atk-bridge listens only once a reader has asked for events, which comes
+// after the window opened: the tree tells the windows' states again once it
+// does, from the loop, when all the listeners are in.
+void Bridge::listenerAdded() {
+  if (!current || current->retell_)
+    return;
+  current->retell_ = g_idle_add(
+      [](gpointer) -> gboolean {
+        current->retell_ = 0;
+        try {
+          current->tree_.setEvents(current);
+        } catch (...) {
+          current->hold(std::current_exception());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
 AtkObject* Bridge::objectOf(platform::AccessibleNode* node) {
   if (!node)
     return nullptr;
@@ -58,8 +87,44 @@ AtkObject* Bridge::objectOf(platform::AccessibleNode* node) {
   return object;
 }
 
-void Bridge::focusChanged(platform::AccessibleNode& node, bool focused) {
-  atk_object_notify_state_change(objectOf(&node), ATK_STATE_FOCUSED, focused);
+// As GTK raises them: readers (Orca) follow windows through AtkWindow's
+// signals and the focus through the focus tracker, beside the states.
+void Bridge::stateChanged(platform::AccessibleNode& node, platform::AccessibleState state,
+                          bool on) {
+  AtkObject* object = objectOf(&node);
+  const bool window = platform::isWindow(node.role());
+  switch (state) {
+    case platform::AccessibleState::Showing:
+      atk_object_notify_state_change(object, ATK_STATE_VISIBLE, on);
+      atk_object_notify_state_change(object, ATK_STATE_SHOWING, on);
+      if (window)
+        g_signal_emit_by_name(object, on ? "create" : "destroy");
+      break;
+    case platform::AccessibleState::Active:
+      atk_object_notify_state_change(object, ATK_STATE_ACTIVE, on);
+      if (window)
+        g_signal_emit_by_name(object, on ? "activate" : "deactivate");
+      break;
+    case platform::AccessibleState::Busy:
+      atk_object_notify_state_change(object, ATK_STATE_BUSY, on);
+      break;
+    case platform::AccessibleState::Focused:
+      atk_object_notify_state_change(object, ATK_STATE_FOCUSED, on);
+      if (on)
+        tellFocusTracker(object);
+      break;
+  }
+}
+
+void Bridge::nodeGone(platform::AccessibleNode& node) {
+  const auto found = objects_.find(&node);
+  if (found == objects_.end())
+    return;
+  AtkObject* object = found->second;
+  objects_.erase(found);
+  detachAtkObject(object);
+  atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+  g_object_unref(object);
 }
 
 void Bridge::hold(std::exception_ptr error) {
@@ -69,7 +134,7 @@ void Bridge::hold(std::exception_ptr error) {
 
 void Bridge::publish() {
   current = this;
-  installAtkUtil(&Bridge::root, tree_.root().name());
+  installAtkUtil(&Bridge::root, &Bridge::listenerAdded, tree_.root().name());
   if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
     current = nullptr;
     for (auto& [node, object] : objects_) g_object_unref(object);

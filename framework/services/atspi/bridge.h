@@ -33,7 +33,9 @@ class Bridge final : public platform::AccessibilityService,
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
-  void focusChanged(platform::AccessibleNode& node, bool focused) override;
+  void stateChanged(platform::AccessibleNode& node, platform::AccessibleState state,
+                    bool on) override;
+  void nodeGone(platform::AccessibleNode& node) override;
 
   int poll(std::span<pollfd> fds, int timeoutMs) override;
   bool stopped(std::string& why) override;
@@ -46,6 +48,7 @@ class Bridge final : public platform::AccessibilityService,
   AtkObject* objectOf(platform::AccessibleNode* node) override;
   void hold(std::exception_ptr error) override;
   static AtkObject* root();
+  static void listenerAdded();
 
   platform::AccessibleTree& tree_;
   std::optional<BusConnector> connector_;  // until the bus has answered
@@ -57,6 +60,7 @@ class Bridge final : public platform::AccessibilityService,
   GlibPoll poll_;
   std::map<platform::AccessibleNode*, AtkObject*> objects_;  // one reference each
   std::exception_ptr held_;
+  guint retell_ = 0;  // the idle source that tells the windows' states again
 };
 
 }  // namespace gui::services::atspi

@@ -33,22 +33,27 @@ std::string executableDirectory() {
   return file.substr(0, file.rfind('/'));
 }
 
+struct LoadedModule {
+  void* module = nullptr;
+  std::string errors;  // why it could not be loaded, each place's reason
+};
+
 // Next to the executable (the build tree), else where it is installed.
-void* loadModule() {
+LoadedModule loadModule() {
   const std::string here = executableDirectory();
   const std::vector<std::string> places{here + "/" + kModule,
                                         here + "/" TESSARIL_MODULE_DIR "/" + kModule};
-  std::string errors;
+  LoadedModule loaded;
   for (const std::string& place : places) {
     if (const std::string shortfall = services::unix::elfShortfall(place); !shortfall.empty()) {
-      errors += "; " + place + ": " + shortfall;
+      loaded.errors += "; " + place + ": " + shortfall;
       continue;
     }
-    if (void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
-      return module;
-    errors += std::string("; ") + dlerror();
+    if ((loaded.module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)))
+      return loaded;
+    loaded.errors += std::string("; ") + dlerror();
   }
-  throw PlatformError("accessibility is on but its module cannot be loaded" + errors);
+  return loaded;
 }
 
 template <class Function>
@@ -67,7 +72,16 @@ std::unique_ptr<AccessibilityService> startAccessibility(AccessibleTree& tree,
   const bool advertised = !advertisedBus.empty();
   if (!advertised && !atspi::sessionBusAddress())
     return nullptr;
-  static void* const module = loadModule();
+  static const LoadedModule loaded = loadModule();
+  void* const module = loaded.module;
+  if (!module) {
+    // Only the module can ask the session bus whether accessibility is on;
+    // without it, it is known to be on only where the display advertises
+    // the bus.
+    if (advertised)
+      throw PlatformError("accessibility is on but its module cannot be loaded" + loaded.errors);
+    return nullptr;
+  }
   // Where libatspi looks first, so that the module never asks the display
   // server itself, off the event loop's thread. One set by the user stays.
   if (advertised)

@@ -14,10 +14,8 @@
 #include <set>
 #include <vector>
 
-#include "framework/backends/headless/backend.h"
-#include "framework/program/framework.h"
 #include "framework/render/pixel_ops.h"
-#include "ui/ULoading.h"
+#include "tests/support/overlay_fit.h"
 // Last: Xlib's macros (None among them) would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -49,23 +47,6 @@ int difference(XImage* shot, int x, int y, uint32_t window, const Rgb& desktop) 
                    std::abs(int(blueOf(seen)) - want.b)});
 }
 
-// The largest difference over `area` of the window's drawing.
-int largestDifference(XImage* shot, const Bitmap& drawn, const PixelRect& area, const Rgb& desktop,
-                      int* atX, int* atY) {
-  int largest = 0;
-  for (int y = area.y; y < area.bottom(); ++y) {
-    for (int x = area.x; x < area.right(); ++x) {
-      const int d = difference(shot, x, y, drawn.pixel(x, y), desktop);
-      if (d > largest) {
-        largest = d;
-        *atX = x;
-        *atY = y;
-      }
-    }
-  }
-  return largest;
-}
-
 void sleepFor(double seconds) {
   timespec t{time_t(seconds), long((seconds - time_t(seconds)) * 1e9)};
   nanosleep(&t, nullptr);
@@ -93,16 +74,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "overlay_match: cannot open the display\n");
     return 2;
   }
-  backends::headless::HeadlessBackend backend(width, height, scale);
-  Framework framework(backend);
-  TFrmLoading form(nullptr);
-  FrmLoading = &form;
-  form.Show();
-  form.PaintDirty();
-  const Bitmap& drawn = backend.window()->screen();
-  const PixelRect window = drawn.bounds();
-  const TRectF logoBox = form.imglogosolucao->AbsoluteRect();
-  const PixelRect logo = intersect(coveringPixels(logoBox, scale), window);
+  testing_support::OverlayFit overlay(width, height, scale);
+  const PixelRect window = overlay.window();
 
   bool agreed = true;
   std::set<int> opacities;
@@ -115,28 +88,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "overlay_match: cannot read the screen as 32-bit pixels\n");
       return 2;
     }
-    // The opacity of the moment: the one whose logo fits the picture best.
-    int best = 0, bestError = 256, x = 0, y = 0;
-    for (int factor = 0; factor <= 255; ++factor) {
-      form.imglogosolucao->SetOpacity(float(factor) / 255.0f);
-      form.PaintDirty();
-      const int error = largestDifference(shot, drawn, logo, desktop, &x, &y);
-      if (error < bestError) {
-        bestError = error;
-        best = factor;
-      }
-    }
-    form.imglogosolucao->SetOpacity(float(best) / 255.0f);
-    form.PaintDirty();
-    x = y = -1;
-    const int error = largestDifference(shot, drawn, window, desktop, &x, &y);
-    std::printf("picture %d: logo opacity %d/255, largest difference %d at (%d, %d)\n", i, best,
-                error, x, y);
-    agreed = agreed && error <= kTolerance;
-    opacities.insert(best);
+    const testing_support::Fit fit = overlay.fit(
+        [&](int x, int y, uint32_t drawn) { return difference(shot, x, y, drawn, desktop); });
+    std::printf("picture %d: logo opacity %d/255, largest difference %d at (%d, %d)\n", i,
+                fit.opacity, fit.difference, fit.x, fit.y);
+    agreed = agreed && fit.difference <= kTolerance;
+    opacities.insert(fit.opacity);
     XDestroyImage(shot);
   }
-  FrmLoading = nullptr;
   XCloseDisplay(display);
   std::printf("%zu opacities seen\n", opacities.size());
   return agreed ? 0 : 1;

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""Measures the Wayland overlay under sway headless, at 1920x1080 and 3840x2160.
+
+Beside it, in the same run, a minimal client of the benchmark's own
+(build/bench/wayland_minimal) that maps the dim surface and nothing else:
+the cheapest correct first frame. Prints, for each output size, the median
+of several runs (each on a fresh compositor):
+  - exec to the first frame, seen as the output pixel near the bottom right
+    of the window turning to the dimmed colour (grim, one pixel a shot), for
+    the overlay and for the minimal client, and their ratio;
+  - the program's CPU over 10 s of animation, in % of one core, from the
+    scheduler's own run time, beside a bare 60 Hz wake-up measured at the
+    same time (build/bench/wakeup_floor), and the difference;
+  - the program's peak resident memory (VmHWM).
+
+Usage: PYTHONPATH=tests bench/wayland_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]...
+(from the repository's root: the harness package is in tests/). The default
+program is build/app/tessaril.
+"""
+
+import argparse
+import os
+import subprocess
+import time
+
+import harness
+from harness import Box, expected_dim
+from harness.wayland_session import BACKGROUND, SwaySession, near
+from x11_bench import SETTLE, cpu_while_animating, parse_size, peak_rss_mb, print_medians
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SIZES = [(1920, 1080), (3840, 2160)]
+TARGETS = {"first frame ratio": 1.5, "peak rss MB": 6, "cpu above floor %": 0.2}
+
+
+def first_frame_ms(session, command, window):
+    """Starts `command` and waits for the dim at the bottom right of
+    `window`; returns the process and the milliseconds from exec."""
+    dim = expected_dim(BACKGROUND)
+    x, y = window.x + window.w - 60, window.y + window.h - 20
+    started = time.monotonic()
+    program = session.start_program(command)
+    while True:
+        shot = subprocess.run(["grim", "-g", f"{x},{y} 1x1", "-t", "ppm", "-"], env=session.env,
+                              capture_output=True)
+        if shot.returncode == 0 and near(harness.Screenshot(shot.stdout).pixel(0, 0), dim, 0):
+            return program, (time.monotonic() - started) * 1000
+        if program.process.poll() is not None:
+            raise RuntimeError("the program ended: " + program.error_output())
+        if time.monotonic() - started > harness.STARTUP_TIMEOUT:
+            raise RuntimeError("no first frame within the start-up timeout")
+
+
+def one_run(command, minimal, size, seconds, floor_program):
+    width, height = size
+    window = Box(0, 0, width, height - 50)
+    with SwaySession(width, height) as session:
+        reference, minimal_ms = first_frame_ms(session, [minimal], window)
+        reference.stop()
+        session.wait_for_background()
+        program, first_frame = first_frame_ms(session, command, window)
+        time.sleep(SETTLE)
+        cpu = cpu_while_animating({"program": program.process.pid,
+                                   "sway": session.compositor.pid}, seconds, floor_program)
+        rss = peak_rss_mb(program.process.pid)
+    return {"first frame ms": first_frame, "minimal client ms": minimal_ms,
+            "first frame ratio": first_frame / minimal_ms, "program cpu %": cpu["program"],
+            "wake-up floor %": cpu["floor"], "cpu above floor %": cpu["program"] - cpu["floor"],
+            "sway cpu %": cpu["sway"], "peak rss MB": rss}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", nargs="?", default=os.path.join(ROOT, "build", "app", "tessaril"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--size", type=parse_size, action="append",
+                        help="an output size, WxH; repeat for more (default: both of "
+                        + ", ".join(f"{w}x{h}" for w, h in SIZES) + ")")
+    args = parser.parse_args()
+    if args.runs < 1 or args.seconds <= 0:
+        parser.error("--runs must be at least 1 and --seconds positive")
+    bench = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(args.program))), "bench")
+    tools = [args.program, os.path.join(bench, "wayland_minimal"), os.path.join(bench, "wakeup_floor")]
+    for tool in tools:
+        if not os.access(tool, os.X_OK):
+            parser.error(f"{tool} is not built; build the program and the bench folder first")
+    command = [os.path.abspath(args.program)]
+
+    print_medians(args.size or SIZES, args.runs, args.seconds,
+                  lambda size: one_run(command, tools[1], size, args.seconds, tools[2]),
+                  lambda size, key: f"  (target at most {TARGETS[key]})" if key in TARGETS else "")
+
+if __name__ == "__main__":
+    main()

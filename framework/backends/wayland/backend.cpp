@@ -1,0 +1,140 @@
+// The Wayland backend: one connection, its windows, the clock, key repeat
+// and the wait for events.
+#include "framework/backends/wayland/backend.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/backends/wayland/clock.h"
+#include "framework/backends/wayland/connection.h"
+#include "framework/backends/wayland/window.h"
+#include "framework/backends/wayland/x_server.h"
+#include "framework/base/errors.h"
+#include "framework/platform/accessibility_service.h"
+#include "framework/services/unix/poll_timeout.h"
+
+namespace gui::backends::wayland {
+namespace {
+
+using services::unix::toPollTimeout;
+
+class WaylandBackend final : public platform::Backend {
+ public:
+  explicit WaylandBackend(std::shared_ptr<Connection> connection)
+      : connection_(std::move(connection)) {}
+
+  platform::ScreenMetrics screen() override {
+    const auto& windows = connection_->clients();
+    const double scale = windows.empty() ? outputScale() : windows.front()->scale();
+    const Output* primary = connection_->primary();
+    const LogicalRect area = primary ? primary->logical() : LogicalRect{};
+    const auto physical = [scale](int v) { return std::max(int(std::lround(v * scale)), 1); };
+    return {{0, 0, physical(area.width), physical(area.height)}, scale};
+  }
+
+  std::unique_ptr<platform::NativeWindow> createWindow(
+      platform::WindowListener& listener) override {
+    return std::make_unique<WaylandWindow>(connection_, listener);
+  }
+
+  double now() override { return monotonicNow(); }
+
+  // Animation ticks are paced by the compositor: while a frame is on its
+  // way, the wait lasts until the compositor asks for the next (or any
+  // other event comes), so a tick is drawn once it can be shown, and none
+  // while the window is hidden and asked for nothing.
+  void waitEvents(double timeout) override {
+    if (anyFramePending())
+      timeout = -1;
+    Seat* seat = connection_->seat();
+    const double repeat = seat ? seat->nextRepeat() : -1;
+    if (repeat >= 0) {
+      const double untilRepeat = std::max(repeat - now(), 0.0);
+      timeout = timeout < 0 ? untilRepeat : std::min(timeout, untilRepeat);
+    }
+    connection_->dispatch(toPollTimeout(timeout),
+                          [this](int fd, int timeoutMs) { return waitReadable(fd, timeoutMs); });
+    if (seat)
+      seat->repeat(now());
+    connection_->flush();
+    if (tree_ && !accessibilityChecked_ && anyShown())
+      startAccessibility();
+  }
+
+  void setAccessibleTree(platform::AccessibleTree* tree) override {
+    accessible_.reset();
+    tree_ = tree;
+  }
+
+  void reportError(const std::string& message) override {
+    std::fprintf(stderr, "%s: %s\n", connection_->identity().name.c_str(), message.c_str());
+  }
+
+ private:
+  bool waitReadable(int fd, int timeoutMs) {
+    pollfd socket{fd, POLLIN, 0};
+    const bool readable = platform::pollThrough(accessible_.get(), {&socket, 1}, timeoutMs) > 0;
+    std::string why;
+    if (accessible_ && accessible_->stopped(why)) {
+      if (!why.empty())
+        reportError(why);
+      accessible_.reset();
+    }
+    return readable;
+  }
+
+  bool anyFramePending() const {
+    const auto& windows = connection_->clients();
+    return std::any_of(windows.begin(), windows.end(), [](auto* w) { return w->framePending(); });
+  }
+
+  bool anyShown() const {
+    const auto& windows = connection_->clients();
+    return std::any_of(windows.begin(), windows.end(), [](auto* w) { return w->shown(); });
+  }
+
+  double outputScale() const {
+    const Output* primary = connection_->primary();
+    return primary ? primary->scale() : 1.0;
+  }
+
+  // Once the window is on screen, so that a reader never delays the first
+  // frame, and only if accessibility is on.
+  void startAccessibility() {
+    accessibilityChecked_ = true;
+    try {
+      accessible_ = platform::startAccessibility(*tree_, "");
+    } catch (const PlatformError& error) {
+      reportError(error.what());
+    }
+  }
+
+  std::shared_ptr<Connection> connection_;
+  platform::AccessibleTree* tree_ = nullptr;
+  bool accessibilityChecked_ = false;
+  std::unique_ptr<platform::AccessibilityService> accessible_;  // goes before the connection
+};
+
+}  // namespace
+
+std::string unavailable() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return display && *display ? std::string() : "WAYLAND_DISPLAY is not set";
+}
+
+// Without layer shell a window cannot sit at the origin; an X server can
+// put it there.
+std::unique_ptr<platform::Backend> create(const platform::ProgramIdentity& identity) {
+  auto connection = std::make_shared<Connection>(identity);
+  if (!connection->globals().layerShell && xServerReachable())
+    throw PlatformError(
+        "the compositor offers no layer shell, and the X server at DISPLAY can "
+        "place the window");
+  return std::make_unique<WaylandBackend>(std::move(connection));
+}
+
+}  // namespace gui::backends::wayland

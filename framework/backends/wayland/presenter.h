@@ -1,0 +1,104 @@
+// Puts repaints on a window without a buffer of the window's size. The
+// uniform dim under everything is one pixel stretched over the window by
+// viewporter (a single-pixel buffer, or a 2 x 2 shm buffer shown through a
+// 1 x 1 source where that is not offered: a 1 x 1 shm buffer comes out
+// short when wlroots' software renderer stretches it). What is drawn over
+// the dim goes into one synchronized subsurface covering only its bounding
+// box, in shm buffers reused once the compositor releases them. Only the
+// areas something is drawn in are rasterised, straight into the buffer: the
+// rest of it stays the zero pages the kernel gave it, which cost no memory. Frames go out one at
+// a time, paced by frame callbacks, each in one commit of the window's
+// surface, so every frame is seen whole.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/backends/wayland/connection.h"
+#include "framework/backends/wayland/shm_buffer.h"
+#include "framework/base/bitmap.h"
+#include "framework/base/display_list.h"
+
+struct wp_viewport;
+
+namespace gui::backends::wayland {
+
+class Presenter {
+ public:
+  // `surface` is the window's; the presenter adds the parts' subsurface.
+  Presenter(const Globals& globals, wl_surface* surface);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // The window's size in logical units and physical pixels per unit, as
+  // the compositor last configured it; nothing is shown before.
+  void setGeometry(int logicalWidth, int logicalHeight, double scale);
+  // Takes a repaint, shown with the next frame. False when a repaint of
+  // part of the window cannot be shown on its own (the dim changed, or
+  // something is drawn outside the parts' box): the window needs a whole
+  // repaint then.
+  bool present(const DisplayList& list);
+  // Sends what is waiting, unless the compositor is still showing the
+  // previous frame.
+  void flush();
+  bool hasFrame() const { return dim_.has_value(); }
+  bool framePending() const { return frame_ != nullptr; }
+  // What was repainted while every buffer was still with the compositor,
+  // once one is back (the window has it painted again); else empty.
+  PixelRect missed();
+
+ private:
+  static void onFrameDone(void* data, wl_callback* callback, uint32_t);
+  static const wl_callback_listener kFrameListener;
+
+  void setDim(uint32_t premultiplied);
+  wl_buffer* makeDimBuffer(uint32_t premultiplied);
+  void releaseDim();
+  struct Buffer;
+  void placeParts(const PixelRect& bounds);
+  void drawParts(const DisplayList& list, size_t firstPart, const PixelRect& area);
+  void drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region, Buffer& into);
+  Buffer* backBuffer(const PixelRect& redrawn);
+  void commitParts();
+
+  const Globals& globals_;
+  wl_surface* surface_;
+  wp_viewport* viewport_;
+  wl_surface* partsSurface_;
+  wl_subsurface* subsurface_;
+  wp_viewport* partsViewport_;
+
+  bool configured_ = false;  // nothing may be attached before the first configure
+  int logicalWidth_ = 1, logicalHeight_ = 1;
+  double scale_ = 1;
+  bool sizeChanged_ = true;
+  int drawnWidth_ = 0, drawnHeight_ = 0;  // the window size of the latest whole repaint
+
+  std::optional<uint32_t> dim_;  // none until the first whole repaint
+  wl_buffer* dimBuffer_ = nullptr;
+  std::unique_ptr<ShmBuffer> dimPixels_;  // behind dimBuffer_ without single-pixel buffers
+  bool dimChanged_ = false;
+
+  PixelRect box_;  // the parts' box in the window's physical pixels
+  bool boxChanged_ = false;
+  // In box coordinates: what changed since the buffer was last drawn, and
+  // where it may hold anything but transparency.
+  struct Buffer {
+    std::unique_ptr<ShmBuffer> pixels;
+    std::vector<PixelRect> stale, painted;
+  };
+  std::vector<Buffer> buffers_;  // never more than kMostBuffers: pointers into it stay good
+  Buffer* front_ = nullptr;      // the latest committed
+  Buffer* back_ = nullptr;       // being drawn for the next frame
+  PixelRect damage_;             // drawn in back_ since, in box coordinates
+  PixelRect missed_;             // repainted with no buffer to draw in, window coordinates
+  DisplayList partsList_;
+
+  wl_callback* frame_ = nullptr;  // the frame the compositor has not yet shown
+};
+
+}  // namespace gui::backends::wayland

@@ -1,0 +1,352 @@
+#include "framework/backends/wayland/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "framework/platform/follow_display.h"
+
+#include "fractional-scale-v1-client-protocol.h"
+#include "layer-shell-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace gui::backends::wayland {
+namespace {
+
+constexpr int kLargestSide = 16384;  // logical units, as for outputs
+
+int logical(int physical, double scale) {
+  return std::clamp(int(std::lround(physical / scale)), 1, kLargestSide);
+}
+
+int physical(int logical, double scale) {
+  return std::max(int(std::lround(logical * scale)), 1);
+}
+
+// The core lays the window out again at a new scale where its listener
+// follows a change of scale. Where it does not, the window keeps drawing at
+// the scale it started with, and the compositor scales its buffers.
+template <class Listener>
+constexpr bool kFollowsScale = requires(Listener& listener) {
+  listener.onScaleChange(1.0);
+};
+
+template <class Listener>
+void tellScale(Listener& listener, double scale) {
+  if constexpr (kFollowsScale<Listener>)
+    listener.onScaleChange(scale);
+}
+
+}  // namespace
+
+// The roles' events, on the window they belong to.
+struct RoleEvents {
+  static WaylandWindow& of(void* data) { return *static_cast<WaylandWindow*>(data); }
+
+  static void layerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
+                             uint32_t width, uint32_t height) {
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    WaylandWindow& window = of(data);
+    // Zero leaves the size to us; a huge one is clamped as output sizes are.
+    const auto pick = [](uint32_t given, int asked) {
+      return given == 0 ? asked : int(std::min<uint32_t>(given, kLargestSide));
+    };
+    window.onConfigured(pick(width, logical(window.bounds_.width, window.scale())),
+                        pick(height, logical(window.bounds_.height, window.scale())));
+  }
+  static void layerClosed(void* data, zwlr_layer_surface_v1*) {
+    of(data).listener_.onCloseRequest();
+  }
+  static constexpr zwlr_layer_surface_v1_listener kLayer{layerConfigure, layerClosed};
+
+  static void surfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    WaylandWindow& window = of(data);
+    const double scale = window.scale();
+    window.onConfigured(
+        window.pendingWidth_ > 0 ? window.pendingWidth_ : logical(window.bounds_.width, scale),
+        window.pendingHeight_ > 0 ? window.pendingHeight_ : logical(window.bounds_.height, scale));
+  }
+  static constexpr xdg_surface_listener kSurface{surfaceConfigure};
+
+  static void toplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height,
+                                wl_array*) {
+    WaylandWindow& window = of(data);
+    window.pendingWidth_ = std::clamp(width, 0, kLargestSide);
+    window.pendingHeight_ = std::clamp(height, 0, kLargestSide);
+  }
+  static void toplevelClose(void* data, xdg_toplevel*) { of(data).listener_.onCloseRequest(); }
+  static void toplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+  static void toplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
+  static constexpr xdg_toplevel_listener kToplevel{toplevelConfigure, toplevelClose, toplevelBounds,
+                                                   toplevelCapabilities};
+
+  static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
+    of(data).onPreferredScale(scale / 120.0);
+  }
+  static constexpr wp_fractional_scale_v1_listener kScale{preferredScale};
+};
+
+WaylandWindow::WaylandWindow(std::shared_ptr<Connection> connection,
+                             platform::WindowListener& listener)
+    : connection_(std::move(connection)),
+      listener_(listener),
+      surface_(wl_compositor_create_surface(connection_->globals().compositor)) {
+  wl_surface_set_user_data(surface_, static_cast<InputTarget*>(this));
+  if (connection_->globals().fractionalScale) {
+    fractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(
+        connection_->globals().fractionalScale, surface_);
+    wp_fractional_scale_v1_add_listener(fractionalScale_, &RoleEvents::kScale, this);
+  }
+  presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
+  connection_->add(this);
+  scale_ = wantedScale();
+  if (const Output* primary = connection_->primary()) {
+    const LogicalRect area = primary->logical();
+    primary_ = {0, 0, physical(area.width, scale_), physical(area.height, scale_)};
+  }
+}
+
+WaylandWindow::~WaylandWindow() {
+  connection_->remove(this);
+  connection_->forgetInput(this);
+  presenter_.reset();
+  if (decoration_)
+    zxdg_toplevel_decoration_v1_destroy(decoration_);
+  if (toplevel_)
+    xdg_toplevel_destroy(toplevel_);
+  if (xdgSurface_)
+    xdg_surface_destroy(xdgSurface_);
+  if (layer_)
+    zwlr_layer_surface_v1_destroy(layer_);
+  if (fractionalScale_)
+    wp_fractional_scale_v1_destroy(fractionalScale_);
+  wl_surface_destroy(surface_);
+  wl_display_flush(connection_->display());
+}
+
+double WaylandWindow::wantedScale() const {
+  if (preferredScale_ > 0)
+    return preferredScale_;
+  const Output* primary = connection_->primary();
+  return primary ? primary->scale() : 1.0;
+}
+
+void WaylandWindow::setCaption(const std::string& utf8) {
+  caption_ = utf8;
+  if (toplevel_)
+    xdg_toplevel_set_title(toplevel_, caption_.c_str());
+}
+
+void WaylandWindow::setBounds(const PixelRect& bounds) {
+  bounds_ = platform::atLeastOnePixel(bounds);
+  if (!configured_) {  // the size the core paints for until the compositor says otherwise
+    width_ = bounds_.width;
+    height_ = bounds_.height;
+  }
+  applyBounds();
+  if (configured_)
+    wl_surface_commit(surface_);  // the compositor answers with a configure
+}
+
+void WaylandWindow::setDecoration(const platform::Decoration& decoration) {
+  framing_ = decoration;
+}
+
+void WaylandWindow::setVisible(bool visible) {
+  if (visible == visible_)
+    return;
+  visible_ = visible;
+  if (visible) {
+    if (!layer_ && !toplevel_)
+      makeRole();
+    awaitingConfigure_ = true;
+  } else {
+    wl_surface_attach(surface_, nullptr, 0, 0);
+    wl_surface_commit(surface_);
+    configured_ = false;
+    // Shown again, it starts over: the surface takes one viewport at a time.
+    presenter_.reset();
+    presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
+  }
+}
+
+void WaylandWindow::makeRole() {
+  if (connection_->globals().layerShell && !framing_.framed)
+    makeLayerSurface();
+  else
+    makeToplevel();
+  applyBounds();
+}
+
+void WaylandWindow::makeLayerSurface() {
+  const Output* primary = connection_->primary();
+  layer_ = zwlr_layer_shell_v1_get_layer_surface(
+      connection_->globals().layerShell, surface_, primary ? primary->handle() : nullptr,
+      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, connection_->identity().name.c_str());
+  zwlr_layer_surface_v1_add_listener(layer_, &RoleEvents::kLayer, this);
+  // Over every other surface, so nothing else should take other surfaces'
+  // places into account: no exclusive zone, none of theirs respected.
+  zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+}
+
+void WaylandWindow::makeToplevel() {
+  const Globals& globals = connection_->globals();
+  xdgSurface_ = xdg_wm_base_get_xdg_surface(globals.wmBase, surface_);
+  xdg_surface_add_listener(xdgSurface_, &RoleEvents::kSurface, this);
+  toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+  xdg_toplevel_add_listener(toplevel_, &RoleEvents::kToplevel, this);
+  xdg_toplevel_set_app_id(toplevel_, connection_->identity().name.c_str());
+  xdg_toplevel_set_title(toplevel_, caption_.c_str());
+  // Framed by the compositor; unframed, "client side" with nothing drawn,
+  // since some compositors frame a window that does not say.
+  if (globals.decorations) {
+    decoration_ =
+        zxdg_decoration_manager_v1_get_toplevel_decoration(globals.decorations, toplevel_);
+    zxdg_toplevel_decoration_v1_set_mode(
+        decoration_, framing_.framed ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE
+                                     : ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+  }
+}
+
+// A layer surface spans the output's width when asked for it (anchored to
+// both sides) and sits at the offset asked for from its top-left corner.
+void WaylandWindow::applyBounds() {
+  const double scale = this->scale();
+  const int width = logical(bounds_.width, scale), height = logical(bounds_.height, scale);
+  if (layer_) {
+    const Output* primary = connection_->primary();
+    const bool fullWidth = bounds_.x <= 0 && primary && width >= primary->logical().width;
+    uint32_t anchor = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT;
+    if (fullWidth)
+      anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+    zwlr_layer_surface_v1_set_anchor(layer_, anchor);
+    zwlr_layer_surface_v1_set_margin(layer_, std::max(0, int(std::lround(bounds_.y / scale))), 0, 0,
+                                     std::max(0, int(std::lround(bounds_.x / scale))));
+    zwlr_layer_surface_v1_set_size(layer_, fullWidth ? 0 : uint32_t(width), uint32_t(height));
+  } else if (toplevel_) {
+    const bool resizable = framing_.framed && framing_.resizable;
+    xdg_toplevel_set_min_size(toplevel_, resizable ? 1 : width, resizable ? 1 : height);
+    xdg_toplevel_set_max_size(toplevel_, resizable ? 0 : width, resizable ? 0 : height);
+  }
+}
+
+// Taken once the events that came with it are dispatched: a change of the
+// output's scale may come just after the configure it caused, and the size
+// is turned into pixels at the scale that holds then.
+void WaylandWindow::onConfigured(int logicalWidth, int logicalHeight) {
+  configuredSize_ = {0, 0, logicalWidth, logicalHeight};
+}
+
+void WaylandWindow::takeConfigure() {
+  if (configuredSize_.empty())
+    return;
+  const int logicalWidth = configuredSize_.width, logicalHeight = configuredSize_.height;
+  configuredSize_ = {};
+  const double scale = this->scale();
+  const int width = physical(logicalWidth, scale), height = physical(logicalHeight, scale);
+  presenter_->setGeometry(logicalWidth, logicalHeight, scale);
+  configured_ = true;
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    listener_.onResize(width, height);
+  } else if (!presenter_->hasFrame()) {
+    listener_.onExpose({0, 0, width, height});
+  }
+}
+
+// The commit without a buffer that the compositor answers with the
+// configure that lets the window be drawn. It waits for the first repaint
+// (or the next wait for events): the program places the window after
+// showing it, and the first configure should be for that place.
+void WaylandWindow::askForConfigure() {
+  if (!awaitingConfigure_)
+    return;
+  awaitingConfigure_ = false;
+  applyBounds();
+  wl_surface_commit(surface_);
+  // The answer comes at once; waiting for it here puts the first frame on
+  // screen now, not after whatever the program does before it next waits.
+  connection_->roundtrip();
+  takeConfigure();
+}
+
+void WaylandWindow::flush() {
+  askForConfigure();
+  takeConfigure();
+  const PixelRect missed = presenter_->missed();
+  if (!missed.empty())
+    listener_.onExpose(missed);
+  presenter_->flush();
+}
+
+// Sent at once: the program may be busy for a while before it next waits
+// for events (decoding the logo, after the first frame).
+void WaylandWindow::present(const DisplayList& list) {
+  if (!presenter_->present(list))
+    listener_.onExpose({0, 0, list.windowWidth, list.windowHeight});
+  askForConfigure();
+  presenter_->flush();
+  connection_->flush();
+}
+
+void WaylandWindow::onPreferredScale(double scale) {
+  preferredScale_ = std::clamp(scale, 0.25, 8.0);
+  followScale();
+}
+
+void WaylandWindow::onOutputsChanged() {
+  followScale();
+  const Output* primary = connection_->primary();
+  if (!primary)
+    return;
+  const double scale = this->scale();
+  const LogicalRect area = primary->logical();
+  const PixelRect now{0, 0, physical(area.width, scale), physical(area.height, scale)};
+  if (now == primary_)
+    return;
+  bounds_ = platform::atLeastOnePixel(platform::followDisplay(bounds_, primary_, now));
+  primary_ = now;
+  applyBounds();
+  if (configured_)
+    wl_surface_commit(surface_);
+}
+
+void WaylandWindow::followScale() {
+  const double scale = wantedScale();
+  if (scale == scale_ || !kFollowsScale<platform::WindowListener>)
+    return;
+  scale_ = scale;
+  if (const Output* primary = connection_->primary()) {
+    const LogicalRect area = primary->logical();
+    primary_ = {0, 0, physical(area.width, scale), physical(area.height, scale)};
+  }
+  tellScale(listener_, scale);
+}
+
+void WaylandWindow::onPointerMotion(double x, double y) {
+  pointerX_ = x * scale_;
+  pointerY_ = y * scale_;
+  listener_.onMouseMove(pointerX_, pointerY_);
+}
+
+void WaylandWindow::onPointerButton(bool pressed) {
+  if (pressed)
+    listener_.onMouseDown(pointerX_, pointerY_);
+  else
+    listener_.onMouseUp(pointerX_, pointerY_);
+}
+
+void WaylandWindow::onPointerLeave() {
+  listener_.onMouseLeave();
+}
+
+void WaylandWindow::onKey(const KeyStroke& press) {
+  listener_.onKeyDown(press);
+}
+
+}  // namespace gui::backends::wayland
