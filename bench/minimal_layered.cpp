@@ -1,5 +1,5 @@
 // The cheapest Windows program that shows what the overlay shows, for
-// wine_bench.py to measure the overlay's memory against: one layered window
+// wine_memory.py to measure the overlay's memory against: one layered window
 // of the given size over the primary display, one DIB of that size filled
 // with the dimming layer and put on the window with one UpdateLayeredWindow,
 // then, 60 times a second, a 200 x 200 square in its middle drawn again at a

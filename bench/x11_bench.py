@@ -32,7 +32,6 @@ import subprocess
 import time
 
 import harness
-from figures import parse_size, peak_rss_mb
 from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -66,6 +65,22 @@ def cpu_while_animating(pids, seconds, floor_program):
     cpu = {name: (cpu_seconds(pid) - before[name]) / elapsed * 100 for name, pid in pids.items()}
     floor.wait()
     return cpu
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise RuntimeError("no VmHWM in /proc/PID/status")
+
+
+def parse_size(text):
+    try:
+        width, height = (int(n) for n in text.split("x"))
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not a size like 1920x1080: {text}") from None
+    return width, height
 
 
 def first_frame_ms(session, command, window):
