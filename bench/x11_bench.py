@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""Measures the X11 overlay on Xvfb with xcompmgr, at 1920x1080 and 3840x2160.
+"""Measures the X11 overlay on Xvfb with xcompmgr, at 1920x1080 and 3840x2160,
+beside the cheapest client that shows the same (build/bench/minimal_x11).
 
-Prints, for each screen size, the median of several runs (each on a fresh X
-server):
+Each round runs the minimal client and then the overlay, each on a fresh X
+server, so that both see the same machine. Prints, for each screen size and
+each of the two, the median of the rounds, and the overlay's figures as a
+ratio of the minimal client's (the median of the rounds' ratios, with their
+range):
   - the time from exec to the first frame on screen, seen as the composited
     root pixel near the bottom right of the window turning to the dimmed
     colour (the last part of a frame to arrive, were it sent in strips);
@@ -16,7 +20,9 @@ server):
 
 Usage: PYTHONPATH=tests bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]...
 (from the repository's root: the harness package is in tests/). The default
-program is build-run/app/tessaril (scripts/run-overlay.sh builds it).
+program is build-run/app/tessaril (scripts/run-overlay.sh builds it); the
+wake-up floor and the minimal client are taken from the bench folder of the
+same build.
 """
 
 import argparse
@@ -31,10 +37,13 @@ from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 SETTLE = 1.0  # seconds of animation before the CPU window opens
+# Seconds a fresh server is left alone before the client starts: the
+# compositing manager's first repaint of the whole screen would otherwise
+# hold up the client's first requests, as it does on no desktop.
+IDLE = 1.0
 SIZES = [(1920, 1080), (3840, 2160)]
-TARGETS = {  # (size or None for every size, figure): target
-    ((1920, 1080), "first frame ms"): 30, ((3840, 2160), "first frame ms"): 40,
-    (None, "program cpu %"): 0.6, (None, "all three cpu %"): 3, (None, "peak rss MB"): 10,
+TARGETS = {  # (figure, ratio to the minimal client or not): target
+    ("first frame ms", True): 2.0, ("program cpu %", True): 1.1, ("peak rss MB", False): 6,
 }
 
 
@@ -66,6 +75,14 @@ def peak_rss_mb(pid):
     raise RuntimeError("no VmHWM in /proc/PID/status")
 
 
+def parse_size(text):
+    try:
+        width, height = (int(n) for n in text.split("x"))
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not a size like 1920x1080: {text}") from None
+    return width, height
+
+
 def first_frame_ms(session, command, window):
     """Starts the program and waits for its first frame; returns the program
     and the milliseconds from exec to that frame."""
@@ -85,10 +102,14 @@ def first_frame_ms(session, command, window):
         pixel.close()
 
 
-def one_run(command, size, seconds, floor_program):
+def one_run(command_for, size, seconds, floor_program):
+    """One client on a fresh server; `command_for(window)` gives its command
+    for a window of the overlay's size."""
     width, height = size
     window = Box(0, 0, width, height - 50)
+    command = command_for(window)
     with XSession(width, height) as session:
+        time.sleep(IDLE)
         program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)
         cpu = cpu_while_animating({"program": program.process.pid, "xvfb": session.server.pid,
@@ -105,17 +126,22 @@ def one_run(command, size, seconds, floor_program):
             "wake-up floor %": cpu["floor"], "peak rss MB": rss}
 
 
-def parse_size(text):
-    try:
-        width, height = (int(n) for n in text.split("x"))
-    except ValueError:
-        raise argparse.ArgumentTypeError(f"not a size like 1920x1080: {text}") from None
-    return width, height
-
-
-def target_of(size, key):
-    target = TARGETS.get((size, key), TARGETS.get((None, key)))
+def target_of(key, ratio):
+    target = TARGETS.get((key, ratio))
     return f"  (target at most {target})" if target is not None else ""
+
+
+def report(size, seconds, rounds):
+    print(f"median of {len(rounds)} rounds, {size[0]}x{size[1]}, {seconds:g} s of animation:")
+    print(f"  {'':16} {'overlay':>8} {'minimal':>8} {'ratio':>6}  (range of the ratio)")
+    for key in rounds[0]["overlay"]:
+        overlay = statistics.median(r["overlay"][key] for r in rounds)
+        minimal = statistics.median(r["minimal"][key] for r in rounds)
+        ratios = [r["overlay"][key] / r["minimal"][key] for r in rounds if r["minimal"][key]]
+        ratio = f"{statistics.median(ratios):6.2f}  ({min(ratios):.2f}-{max(ratios):.2f})" \
+            if ratios else ""
+        print(f"  {key:16} {overlay:8.2f} {minimal:8.2f} {ratio}"
+              f"{target_of(key, False)}{target_of(key, True)}")
 
 
 def print_medians(sizes, runs, seconds, run_once, target_of):
@@ -149,15 +175,28 @@ def main():
         parser.error("--runs must be at least 1 and --seconds positive")
     if not os.access(args.program, os.X_OK):
         parser.error(f"{args.program} is not an executable; build it first")
-    floor_program = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
-        args.program))), "bench", "wakeup_floor")
-    if not os.access(floor_program, os.X_OK):
-        parser.error(f"{floor_program} is not built; build the bench folder first")
-    command = [os.path.abspath(args.program)]
+    bench = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(args.program))),
+                         "bench")
+    floor_program = os.path.join(bench, "wakeup_floor")
+    minimal = os.path.join(bench, "minimal_x11")
+    for needed in (floor_program, minimal):
+        if not os.access(needed, os.X_OK):
+            parser.error(f"{needed} is not built; build the bench folder first")
+    program = os.path.abspath(args.program)
+    clients = {"minimal": lambda window: [minimal, str(window.w), str(window.h)],
+               "overlay": lambda window: [program]}
 
-    print_medians(args.size or SIZES, args.runs, args.seconds,
-                  lambda size: one_run(command, size, args.seconds, floor_program),
-                  target_of)
+    for size in args.size or SIZES:
+        rounds = []
+        for i in range(args.runs):
+            rounds.append({})
+            for name, command in clients.items():
+                run = one_run(command, size, args.seconds, floor_program)
+                rounds[-1][name] = run
+                print(f"{size[0]}x{size[1]} round {i + 1}, {name}: "
+                      + ", ".join(f"{k} {v:.2f}" for k, v in run.items()), flush=True)
+        report(size, args.seconds, rounds)
+
 
 if __name__ == "__main__":
     main()

@@ -72,8 +72,10 @@ std::unique_ptr<FontFace> openFont(const FontRequest& request);
 std::string defaultUiFontFamily();
 
 // Makes the process safe to run before anything opens a file (on Linux, each
-// closed standard descriptor gets /dev/null). False when it cannot be, with
-// nothing left safe to report through.
+// closed standard descriptor gets /dev/null), then starts what the first
+// frame needs and can be done beside the rest (on Linux, reading the font
+// configuration). False when it cannot be, with nothing left safe to report
+// through.
 bool prepareProcess();
 
 }  // namespace gui::platform

@@ -202,6 +202,48 @@ TEST(PngDecoder, GivesRowsTopDownThenRefusesToReadPastTheLast) {
   EXPECT_THROW(decoder->readRow(row), DecodeError);
 }
 
+// Rows undone from every filter, against the row above and the pixel to the
+// left, in an image tall enough to be decoded in many steps, at one, three
+// and six bytes a pixel.
+TEST(PngDecoder, UndoesEveryFilterOverManyRows) {
+  struct Layout {
+    uint8_t colorType, bitDepth;
+    int bytes;  // a pixel's
+  };
+  for (const Layout layout : {Layout{kGrey, 8, 1}, Layout{kRgb, 8, 3}, Layout{kRgb, 16, 6}}) {
+    for (uint8_t filter = 0; filter <= 4; ++filter) {
+      SCOPED_TRACE("colour type " + std::to_string(layout.colorType) + ", depth " +
+                   std::to_string(layout.bitDepth) + ", filter " + std::to_string(filter));
+      PngImage image{.width = 37,
+                     .height = 150,
+                     .colorType = layout.colorType,
+                     .bitDepth = layout.bitDepth,
+                     .filter = filter};
+      // A 16-bit sample's two bytes alike, so that rounding it to 8 bits
+      // and cutting it agree.
+      const int sampleBytes = layout.bitDepth / 8;
+      uint32_t state = 99;
+      for (int i = 0; i < image.width * image.height * layout.bytes / sampleBytes; ++i) {
+        state = state * 1103515245 + 12345;
+        image.rows.insert(image.rows.end(), size_t(sampleBytes), uint8_t(state >> 16));
+      }
+      const std::vector<uint32_t> pixels = decodeAll(encodePng(image));
+      for (size_t p = 0; p < pixels.size(); ++p) {
+        const auto sample = [&](int s) {
+          return image.rows[p * size_t(layout.bytes) + size_t(s * layout.bytes / 3)];
+        };
+        const uint32_t expected = layout.colorType == kGrey
+                                      ? packPixel(0xFF, sample(0), sample(0), sample(0))
+                                      : packPixel(0xFF, sample(0), sample(1), sample(2));
+        if (pixels[p] != expected) {
+          ADD_FAILURE() << "pixel " << p << ": " << std::hex << pixels[p] << " for " << expected;
+          break;
+        }
+      }
+    }
+  }
+}
+
 struct RefusedSize {
   uint32_t width;
   uint32_t height;
@@ -372,7 +414,7 @@ TEST(PngDecoder, KeepsRefusingAfterARowFailed) {
   try {
     decoder = openPng(png);
   } catch (const DecodeError&) {
-    // WIC decodes the whole image when it opens it.
+    // A decoder that decodes the whole image as it opens it refuses it there.
     EXPECT_FALSE(kLibpng) << "libpng decodes the rows as they are read";
     return;
   }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -68,11 +69,29 @@ std::vector<uint8_t> palette(const std::vector<PaletteEntry>& entries) {
   return data;
 }
 
-// Each row behind a filter byte of 0 (no filter): the stored bytes as given.
-void appendRows(std::vector<uint8_t>& raw, const uint8_t* rows, size_t stride, int count) {
+uint8_t paeth(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Each row behind its filter byte, filtered against the row above (none
+// above the first) and the pixel `pixelBytes` to the left.
+void appendRows(std::vector<uint8_t>& raw, const uint8_t* rows, size_t stride, int count,
+                uint8_t filter, size_t pixelBytes) {
   for (int y = 0; y < count; ++y) {
-    raw.push_back(0);
-    raw.insert(raw.end(), rows + y * stride, rows + (y + 1) * stride);
+    raw.push_back(filter);
+    const uint8_t* row = rows + y * stride;
+    const uint8_t* above = y > 0 ? row - stride : nullptr;
+    for (size_t i = 0; i < stride; ++i) {
+      const int a = i >= pixelBytes ? row[i - pixelBytes] : 0, b = above ? above[i] : 0;
+      const int c = above && i >= pixelBytes ? above[i - pixelBytes] : 0;
+      const int predicted = filter == 1   ? a
+                            : filter == 2 ? b
+                            : filter == 3 ? (a + b) / 2
+                            : filter == 4 ? paeth(a, b, c)
+                                          : 0;
+      raw.push_back(uint8_t(row[i] - predicted));
+    }
   }
 }
 
@@ -118,7 +137,8 @@ std::vector<uint8_t> encodePng(const PngImage& image) {
   if (image.interlaced) {
     raw = interlacedRows(image, stride);
   } else {
-    appendRows(raw, image.rows.data(), stride, image.height);
+    appendRows(raw, image.rows.data(), stride, image.height, image.filter,
+               std::max<size_t>(1, stride / size_t(image.width)));
   }
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   appendChunk(png, "IHDR",

@@ -26,6 +26,9 @@ struct PngImage {
   uint8_t colorType = kRgba;
   uint8_t bitDepth = 8;  // written as given, so a header may claim any depth
   bool interlaced = false;
+  // The filter method of every row of a non-interlaced image: 0 none, 1 sub,
+  // 2 up, 3 average, 4 Paeth.
+  uint8_t filter = 0;
   std::vector<PaletteEntry> palette{};
   std::vector<uint8_t> paletteAlpha{};          // tRNS of a palette image
   std::optional<ColourKey> transparentColor{};  // tRNS of a grey or RGB image

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "framework/core/application.h"
 #include "framework/render/recorder.h"
@@ -49,7 +50,10 @@ int largestDifference(XImage* image, const Bitmap& expected, PixelRect* where) {
   return largest;
 }
 
-enum class Kind { Render, Image };
+// RenderOverBackground: the first frame as a window's first map takes it,
+// its clear as the background pixel the server paints, the rest drawn over
+// it straight onto the target.
+enum class Kind { Render, RenderOverBackground, Image };
 
 struct Case {
   Kind presenter;
@@ -76,6 +80,20 @@ class X11Display : public testing::Test {
         d, target, visual_, XRenderFindVisualFormat(d, visual_.visual));
   }
 
+  // What the server does as it maps a window with a background pixel, then
+  // the parts over it.
+  void paintBackground(Pixmap target, const DisplayList& list,
+                       backends::x11::Presenter& presenter) {
+    const std::optional<unsigned long> pixel = presenter.background(list);
+    ASSERT_TRUE(pixel) << "the first frame begins with a clear of the whole window";
+    Display* d = display_.get();
+    const GC gc = XCreateGC(d, target, 0, nullptr);
+    XSetForeground(d, gc, *pixel);
+    XFillRectangle(d, target, gc, 0, 0, unsigned(list.windowWidth), unsigned(list.windowHeight));
+    XFreeGC(d, gc);
+    presenter.presentOverBackground(list);
+  }
+
   std::unique_ptr<Display, DisplayDeleter> display_;
   WindowVisual visual_{};
 };
@@ -97,6 +115,10 @@ TEST_P(X11Presenter, DrawsTheOverlayAsTheCanvasDoes) {
         target = XCreatePixmap(d, DefaultRootWindow(d), unsigned(list.windowWidth),
                                unsigned(list.windowHeight), 32);
         presenter = makePresenter(c.presenter, target);
+        if (c.presenter == Kind::RenderOverBackground) {
+          paintBackground(target, list, *presenter);
+          return;
+        }
       }
       presenter->present(list);
     };
@@ -130,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Opacities, X11Presenter,
                                          Case{Kind::Render, 1920, 1080, 1.0, 0.75f},
                                          Case{Kind::Render, 1920, 1080, 1.0, 1.0f},
                                          Case{Kind::Render, 2560, 1440, 1.5, 0.6f},
+                                         Case{Kind::RenderOverBackground, 1920, 1080, 1.0, 0.5f},
+                                         Case{Kind::RenderOverBackground, 2560, 1440, 1.5, 0.0f},
                                          Case{Kind::Image, 1920, 1080, 1.0, 0.5f}));
 
 // The server keeps a copy of each picture drawn. A picture made after an

@@ -1,6 +1,9 @@
 """Frames arrive whole: from the moment the overlay's window maps, every
 picture of the screen shows either no window yet or the whole window
-dimmed, never a window dimmed down to some row with bare desktop below."""
+dimmed with its button and caption, never a window dimmed down to some row
+with bare desktop below, nor the dim without the parts drawn over it (the
+server paints the first frame's dim as it maps the window; the parts must
+be there by the time anyone looks)."""
 
 import os
 import subprocess
@@ -14,6 +17,7 @@ WATCH_SECONDS = 0.3  # after the map; the watch goes on until a whole frame is s
 CASES = [
     ((1920, 1080), 96, Box(0, 0, 1920, 1030)),
     ((2560, 1440), 144, Box(0, 0, 2559, 1365)),
+    ((3840, 2160), 96, Box(0, 0, 3840, 2110)),
 ]
 
 
@@ -34,10 +38,11 @@ class Atomicity(harness.ProgramTest):
                     layout = OverlayLayout(window, dpi / 96)
                     margin = round(6 * layout.scale)
                     left_out = [layout.layout.inset(-margin), layout.button.inset(-margin)]
+                    parts = [f"part={box_arg(box)}" for box in (layout.button, layout.caption)]
                     watch = subprocess.Popen(
                         [watcher, box_arg(window), colour_arg(ROOT_COLOUR),
                          colour_arg(expected_dim(ROOT_COLOUR)), str(WATCH_SECONDS),
-                         *map(box_arg, left_out)],
+                         *map(box_arg, left_out), *parts],
                         env=session.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                         text=True)
                     try:

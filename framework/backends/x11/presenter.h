@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <optional>
 
 #include "framework/backends/x11/argb_visual.h"
 #include "framework/base/display_list.h"
@@ -16,6 +17,14 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
   virtual void present(const DisplayList& list) = 0;
+  // A window's first frame can come in two steps the server takes at once:
+  // its clear as the window's background, which the server paints as it
+  // maps the window, then the rest drawn straight onto the window. The
+  // background pixel for `list`, or nothing when it does not begin with a
+  // clear of the whole window or this presenter cannot draw the rest so.
+  virtual std::optional<unsigned long> background(const DisplayList&) const { return std::nullopt; }
+  // Draws what `list` puts over its clear straight onto the mapped window.
+  virtual void presentOverBackground(const DisplayList&) {}
   // Takes the events the presenter waits for; false for any other.
   virtual bool onEvent(const XEvent&) { return false; }
 };

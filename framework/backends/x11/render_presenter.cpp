@@ -33,6 +33,11 @@ XImage wrapCoverage(const uint8_t* coverage, int width, int height) {
   return image;
 }
 
+// One channel of 0..255 in a pixel of a direct format.
+unsigned long channel(uint32_t value, short shift, short mask) {
+  return (unsigned long)((value * unsigned(mask) + 127) / 255) << shift;
+}
+
 }  // namespace
 
 PicturePixmap::PicturePixmap(Display* display, Drawable on, int width, int height, int depth,
@@ -92,6 +97,8 @@ RenderPresenter::RenderPresenter(Display* display, Drawable target, const Window
       opacity_(display, target, 1, 1, 8, alphaFormat_, true) {}
 
 RenderPresenter::~RenderPresenter() {
+  if (targetPicture_ != None)
+    XRenderFreePicture(display_, targetPicture_);
   if (coverageGc_)
     XFreeGC(display_, coverageGc_);
   XFreeGC(display_, gc_);
@@ -107,6 +114,23 @@ void RenderPresenter::present(const DisplayList& list) {
   for (const DrawOp& op : list.ops) draw(list, op, target);
   XCopyArea(display_, scratch.pixmap(), target_, gc_, 0, 0, unsigned(area.width),
             unsigned(area.height), area.x, area.y);
+}
+
+std::optional<unsigned long> RenderPresenter::background(const DisplayList& list) const {
+  const auto* clear = list.ops.empty() ? nullptr : std::get_if<ClearOp>(&list.ops.front());
+  if (!clear || !list.coversWindow() || windowFormat_->type != PictTypeDirect)
+    return std::nullopt;
+  const XRenderDirectFormat& f = windowFormat_->direct;
+  const uint32_t c = clear->premultiplied;
+  return channel(redOf(c), f.red, f.redMask) | channel(greenOf(c), f.green, f.greenMask) |
+         channel(blueOf(c), f.blue, f.blueMask) | channel(alphaOf(c), f.alpha, f.alphaMask);
+}
+
+void RenderPresenter::presentOverBackground(const DisplayList& list) {
+  if (targetPicture_ == None)
+    targetPicture_ = XRenderCreatePicture(display_, target_, windowFormat_, 0, nullptr);
+  const Target target{targetPicture_, 0, 0};
+  for (size_t i = 1; i < list.ops.size(); ++i) draw(list, list.ops[i], target);
 }
 
 PicturePixmap& RenderPresenter::scratchFor(const PixelRect& area, PicturePixmap& oneOff) {

@@ -50,6 +50,8 @@ class RenderPresenter final : public Presenter {
   RenderPresenter& operator=(const RenderPresenter&) = delete;
 
   void present(const DisplayList& list) override;
+  std::optional<unsigned long> background(const DisplayList& list) const override;
+  void presentOverBackground(const DisplayList& list) override;
 
  private:
   struct Target {
@@ -71,6 +73,7 @@ class RenderPresenter final : public Presenter {
   const XRenderPictFormat* argbFormat_;
   const XRenderPictFormat* alphaFormat_;
   GC gc_;
+  Picture targetPicture_ = None;  // drawn on straight only for the first frame
   PicturePixmap scratch_;         // kept for the small areas of animation ticks
   PicturePixmap opacity_;         // one repeating alpha pixel
   uint32_t opacityFactor_ = 256;  // what opacity_ holds; 256: not set yet

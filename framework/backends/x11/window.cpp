@@ -169,9 +169,10 @@ void X11Window::present(const DisplayList& list) {
   // this is the first frame on screen. Under one the map waits for the
   // manager and the frame is lost, but the Expose that follows the real map
   // asks for it again.
-  if (!mapped_)
-    map();
-  presenter_->present(list);
+  if (mapped_)
+    presenter_->present(list);
+  else
+    mapWithFrame(list);
   if (list.coversWindow())
     wholeFrameSerial_ = NextRequest(display_) - 1;
 }
@@ -285,6 +286,29 @@ void X11Window::onExpose(const XExposeEvent& event) {
     listener_.onExpose(exposed_);
     exposed_ = {};
   }
+}
+
+// The first frame costs no pass over the whole window of its own: its clear
+// is the background the server paints as it maps the window, and only the
+// parts over it are drawn. The server is held for the few requests between
+// the map and the last part, so that no other client (the compositing
+// manager, a screenshot) sees the window without its parts. The background
+// goes back to none, so that later exposures and resizes show no bare dim
+// before their repaint; under a window manager the map waits for it, the
+// parts drawn here are lost, and the window appears as without this.
+void X11Window::mapWithFrame(const DisplayList& list) {
+  const std::optional<unsigned long> background = presenter_->background(list);
+  if (!background) {
+    map();
+    presenter_->present(list);
+    return;
+  }
+  XGrabServer(display_);
+  XSetWindowBackground(display_, window_, *background);
+  map();
+  presenter_->presentOverBackground(list);
+  XSetWindowBackgroundPixmap(display_, window_, None);
+  XUngrabServer(display_);
 }
 
 void X11Window::map() {

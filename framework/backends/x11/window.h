@@ -44,6 +44,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
   void onConfigure(const XConfigureEvent& event);
   void moveResize(const PixelRect& at);
   void map();
+  void mapWithFrame(const DisplayList& list);
   void takeFocusUnmanaged();
   void takeFocus(Time time);
   PixelRect rootBounds() const;

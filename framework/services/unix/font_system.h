@@ -29,4 +29,9 @@ struct FontSystem {
 // cannot start.
 std::shared_ptr<FontSystem> sharedFontSystem();
 
+// Starts reading the font configuration on a thread of its own, which takes
+// as long as connecting to the display and making the window: the first
+// sharedFontSystem() then waits only for what is left of it.
+void startLoadingFontSystem();
+
 }  // namespace gui::platform

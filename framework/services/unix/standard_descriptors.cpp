@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "framework/platform/services.h"
+#include "framework/services/unix/font_system.h"
 
 namespace gui::platform {
 
@@ -22,7 +23,11 @@ bool openMissingStandardDescriptors() {
 }
 
 bool prepareProcess() {
-  return openMissingStandardDescriptors();
+  if (!openMissingStandardDescriptors())
+    return false;
+  // Every start draws text in its first frame.
+  startLoadingFontSystem();
+  return true;
 }
 
 }  // namespace gui::platform
