@@ -9,7 +9,7 @@ as_root=()
 
 linux_packages=(
   # build
-  cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev googletest
+  cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev googletest
   libx11-dev libxrandr-dev libxext-dev libxrender-dev libx11-xcb-dev libxcb-shm0-dev
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev libdbus-1-dev
