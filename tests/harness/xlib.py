@@ -80,22 +80,34 @@ def compositor_running(display_name):
         x.XCloseDisplay(display)
 
 
+def _rgb(value):
+    return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+
 class RootPixels:
-    """Reads single pixels of the composited screen, one round trip each: fast
-    enough to watch for the first frame without a full screenshot."""
+    """Reads pixels of the composited screen, one round trip each: fast
+    enough to watch for the first frame or the fade without a full
+    screenshot."""
 
     def __init__(self, display_name):
         self.display = XLIB.open(display_name)
         self.root = XLIB.lib.XRootWindow(self.display, XLIB.lib.XDefaultScreen(self.display))
 
     def __call__(self, x, y):
+        return self.area(x, y, 1, 1)[0][2]
+
+    def area(self, x, y, w, h, step=1):
+        """The pixels of a w x h box at one moment, every `step` pixels, as
+        (x, y, (r, g, b)): one request, however busy the machine."""
         x11 = XLIB.lib
-        image = x11.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        image = x11.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
         if not image:
-            raise RuntimeError(f"cannot read the root pixel at ({x}, {y})")
-        value = x11.XGetPixel(image, 0, 0)
-        x11.XDestroyImage(image)
-        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+            raise RuntimeError(f"cannot read the root pixels of {w}x{h}+{x}+{y}")
+        try:
+            return [(x + dx, y + dy, _rgb(x11.XGetPixel(image, dx, dy)))
+                    for dy in range(0, h, step) for dx in range(0, w, step)]
+        finally:
+            x11.XDestroyImage(image)
 
     def close(self):
         XLIB.lib.XCloseDisplay(self.display)

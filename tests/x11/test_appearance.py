@@ -31,11 +31,12 @@ def is_light(colour):
     return min(colour) >= 170
 
 
-def logo_presence(shot, layout):
+def logo_presence(pixels, layout):
     """How far the logo's box is from the bare dimmed colour, on average."""
     dim = expected_dim(ROOT_COLOUR)
+    box = layout.logo.inset(2)
     total = count = 0
-    for _, _, colour in shot.pixels(layout.logo.inset(2), step=3):
+    for _, _, colour in pixels.area(box.x, box.y, box.w, box.h, step=3):
         total += sum(abs(a - b) for a, b in zip(colour, dim))
         count += 1
     return total / count
@@ -46,8 +47,9 @@ class OverlayChecks:
     for the tests of a harness.ProgramTest."""
 
     def check_overlay(self, session, screen, dpi, window, name=None):
-        """Waits for the first frame, then checks three screenshots taken
-        0.3 s apart (kept as NAME-N.png, by default overlay-WxH-DPI-N.png)."""
+        """Waits for the first frame, checks three screenshots taken 0.3 s
+        apart (kept as NAME-N.png, by default overlay-WxH-DPI-N.png), then
+        waits for the logo to fade in."""
         layout = OverlayLayout(window, dpi / 96)
         self.wait_for_first_frame(session, window)
         name = name or f"overlay-{screen[0]}x{screen[1]}-{dpi}"
@@ -59,7 +61,7 @@ class OverlayChecks:
         self.check_uncovered_bottom(shots[0], window, screen)
         self.check_caption(shots[0], layout)
         self.check_button(shots[0], layout)
-        self.check_fade(shots, layout)
+        self.check_fade(session, layout)
 
     @staticmethod
     def wait_for_first_frame(session, window):
@@ -121,12 +123,25 @@ class OverlayChecks:
             self.assertTrue(near(shot.pixel(x, y), dim), f"({x}, {y}) next to {button} "
                             f"is {shot.pixel(x, y)}, not the dimmed root")
 
-    def check_fade(self, shots, layout):
-        # 0.3 s apart within a 2 s cycle: at most one pair straddles the
-        # restart, so the other shows the logo becoming more opaque.
-        presence = [logo_presence(shot, layout) for shot in shots]
-        rising = [b > a + 1 for a, b in zip(presence, presence[1:])]
-        self.assertTrue(any(rising), f"the logo does not fade in: {presence}")
+    def check_fade(self, session, layout):
+        """Reads the logo's box until two readings in a row show it more
+        opaque. A full screenshot of a large screen can take over a second
+        on a busy machine, so that three of them span more than the 2 s
+        cycle and each pair straddles a restart; a reading of the box alone
+        is one request, and a pair that straddles the restart is soon
+        followed by one that does not."""
+        pixels = harness.RootPixels(session.name)
+        presence = []
+
+        def rising():
+            presence.append(logo_presence(pixels, layout))
+            return len(presence) > 1 and presence[-1] > presence[-2] + 1
+        try:
+            harness.wait_for("the logo to fade in", rising, interval=0.1)
+        except harness.TimedOut:
+            self.fail(f"the logo does not fade in: {[round(p, 1) for p in presence[-10:]]}")
+        finally:
+            pixels.close()
 
     def check_canvas_match(self, session, screen, scale):
         """Five pictures of the screen, 0.37 s apart, each agree with the
