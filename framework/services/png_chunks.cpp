@@ -7,7 +7,7 @@
 #include "framework/base/errors.h"
 #include "framework/platform/services.h"
 
-namespace gui::platform {
+namespace gui::services {
 namespace {
 
 [[noreturn]] void fail(const std::string& problem) {
@@ -39,9 +39,9 @@ PngSize checkSize(uint32_t width, uint32_t height) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width == 0 || height == 0)
     fail("the image has no pixels (" + size + ")");
-  if (width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide)) {
-    fail("the image is " + size + " pixels, above the limit of " + std::to_string(kMaxImageSide) +
-         " per side");
+  if (width > uint32_t(platform::kMaxImageSide) || height > uint32_t(platform::kMaxImageSide)) {
+    fail("the image is " + size + " pixels, above the limit of " +
+         std::to_string(platform::kMaxImageSide) + " per side");
   }
   return {width, height};
 }
@@ -81,4 +81,4 @@ PngSize checkPngChunks(std::span<const uint8_t> png) {
   }
 }
 
-}  // namespace gui::platform
+}  // namespace gui::services

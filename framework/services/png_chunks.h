@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace gui::platform {
+namespace gui::services {
 
 struct PngSize {
   uint32_t width = 0;
@@ -14,8 +14,8 @@ struct PngSize {
 };
 
 // Checks the signature, that IHDR comes first with a size within
-// kMaxImageSide, the checksum of every critical chunk, and that the data
+// platform::kMaxImageSide, the checksum of every critical chunk, and that the data
 // reaches IEND. Throws DecodeError; returns the image's size.
 PngSize checkPngChunks(std::span<const uint8_t> png);
 
-}  // namespace gui::platform
+}  // namespace gui::services

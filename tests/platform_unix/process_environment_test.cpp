@@ -28,7 +28,7 @@ TEST(StandardDescriptors, ClosedOnesOpenOnDevNullAndOpenOnesStay) {
     EXPECT_EXIT(
         {
           for (char c : closed) close(c - '0');
-          const bool opened = openMissingStandardDescriptors();
+          const bool opened = services::unix::openMissingStandardDescriptors();
           bool right = opened;
           for (int fd = 0; fd <= 2; ++fd) {
             const bool wasClosed = closed.find(char('0' + fd)) != std::string::npos;
@@ -52,11 +52,11 @@ void reachDescriptorLimit() {
 }
 
 TEST(DescriptorShortage, NamesTheLimitOnceItIsReached) {
-  EXPECT_EQ(descriptorShortage(), "");
+  EXPECT_EQ(services::unix::descriptorShortage(), "");
   EXPECT_EXIT(
       {
         reachDescriptorLimit();
-        const std::string shortage = descriptorShortage();
+        const std::string shortage = services::unix::descriptorShortage();
         fputs(shortage.c_str(), stderr);
         _exit(shortage.find("(the limit is ") != std::string::npos ? 0 : 1);
       },

@@ -111,7 +111,7 @@ Display* openDisplay() {
   XSetIOErrorHandler(onConnectionLost);
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    const std::string shortage = platform::descriptorShortage();
+    const std::string shortage = services::unix::descriptorShortage();
     throw PlatformError("cannot open display \"" + displayName() + "\"" +
                         (shortage.empty() ? "" : ": " + shortage));
   }

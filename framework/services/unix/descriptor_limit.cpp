@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace gui::platform {
+namespace gui::services::unix {
 
 std::string descriptorShortage() {
   const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -24,4 +24,4 @@ std::string descriptorShortage() {
   return "no file descriptor is free (the limit is " + std::to_string(limit.rlim_cur) + ")";
 }
 
-}  // namespace gui::platform
+}  // namespace gui::services::unix

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace gui::platform {
+namespace gui::services::unix {
 
 // Empty when the process can still open a file; otherwise why not, such as
 // "no file descriptor is free (the limit is 4)".
 std::string descriptorShortage();
 
-}  // namespace gui::platform
+}  // namespace gui::services::unix

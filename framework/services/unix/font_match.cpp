@@ -7,7 +7,7 @@
 #include "framework/services/unix/descriptor_limit.h"
 #include "framework/services/unix/font_system.h"
 
-namespace gui::platform {
+namespace gui::services::unix {
 namespace {
 
 struct PatternDeleter {
@@ -19,7 +19,7 @@ const FcChar8* fcText(const std::string& text) {
   return reinterpret_cast<const FcChar8*>(text.c_str());
 }
 
-Pattern makePattern(const FontRequest& request, const std::string& family) {
+Pattern makePattern(const platform::FontRequest& request, const std::string& family) {
   Pattern pattern(FcPatternCreate());
   if (!pattern)
     throw PlatformError("fontconfig: out of memory");
@@ -52,7 +52,7 @@ FontFile toFontFile(const FcPattern& match, const std::string& family) {
 
 // "sans-serif" is the alias the desktop's settings point at their
 // user-interface font.
-FontMatches::FontMatches(FcConfig* config, const FontRequest& request)
+FontMatches::FontMatches(FcConfig* config, const platform::FontRequest& request)
     : config_(config), family_(request.family.empty() ? "sans-serif" : request.family) {
   Pattern pattern = makePattern(request, family_);
   if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) {
@@ -85,6 +85,13 @@ FontFile FontMatches::at(int i) const {
   Pattern match(FcFontRenderPrepare(config_, pattern_, sorted_->fonts[i]));
   return match ? toFontFile(*match, family_) : FontFile{};
 }
+
+}  // namespace gui::services::unix
+
+namespace gui::platform {
+
+using services::unix::FontMatches;
+using services::unix::sharedFontSystem;
 
 std::string defaultUiFontFamily() {
   return FontMatches(sharedFontSystem()->config.get(), FontRequest{}).at(0).family;

@@ -8,7 +8,7 @@
 
 #include "framework/platform/services.h"
 
-namespace gui::platform {
+namespace gui::services::unix {
 
 struct FontFile {
   std::string path;
@@ -23,7 +23,7 @@ struct FontFile {
 class FontMatches {
  public:
   // Throws PlatformError when there is none.
-  FontMatches(FcConfig* config, const FontRequest& request);
+  FontMatches(FcConfig* config, const platform::FontRequest& request);
   ~FontMatches();
   FontMatches(const FontMatches&) = delete;
   FontMatches& operator=(const FontMatches&) = delete;
@@ -39,4 +39,4 @@ class FontMatches {
   FcFontSet* sorted_ = nullptr;
 };
 
-}  // namespace gui::platform
+}  // namespace gui::services::unix

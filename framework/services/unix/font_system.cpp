@@ -6,7 +6,7 @@
 #include "framework/base/errors.h"
 #include "framework/services/unix/descriptor_limit.h"
 
-namespace gui::platform {
+namespace gui::services::unix {
 namespace {
 
 std::shared_ptr<FontSystem> loadFontSystem() {
@@ -48,4 +48,4 @@ std::shared_ptr<FontSystem> sharedFontSystem() {
   return system;
 }
 
-}  // namespace gui::platform
+}  // namespace gui::services::unix

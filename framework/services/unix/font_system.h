@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace gui::platform {
+namespace gui::services::unix {
 
 struct FontConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
@@ -34,4 +34,4 @@ std::shared_ptr<FontSystem> sharedFontSystem();
 // sharedFontSystem() then waits only for what is left of it.
 void startLoadingFontSystem();
 
-}  // namespace gui::platform
+}  // namespace gui::services::unix

@@ -19,7 +19,7 @@
 #include "framework/services/unix/font_match.h"
 #include "framework/services/unix/font_system.h"
 
-namespace gui::platform {
+namespace gui::services::unix {
 namespace {
 
 struct FaceDeleter {
@@ -39,7 +39,7 @@ std::string describe(char32_t codepoint) {
   return text;
 }
 
-class FreeTypeFace final : public FontFace {
+class FreeTypeFace final : public platform::FontFace {
  public:
   FreeTypeFace(std::shared_ptr<FontSystem> system, const FontFile& file, float pixelSize)
       : system_(std::move(system)), name_(file.path), embolden_(file.embolden) {
@@ -58,7 +58,7 @@ class FreeTypeFace final : public FontFace {
     }
   }
 
-  FontMetrics metrics() const override {
+  platform::FontMetrics metrics() const override {
     const FT_Size_Metrics& size = face_->size->metrics;
     return {fromFixed(size.ascender), -fromFixed(size.descender), fromFixed(size.height)};
   }
@@ -70,7 +70,7 @@ class FreeTypeFace final : public FontFace {
     for (char32_t c = 0x20; c < 0x7f; ++c) load(c);
   }
 
-  const Glyph& glyph(char32_t codepoint) override {
+  const platform::Glyph& glyph(char32_t codepoint) override {
     auto found = glyphs_.find(codepoint);
     if (found == glyphs_.end())
       found = glyphs_.emplace(codepoint, render(codepoint)).first;
@@ -95,7 +95,7 @@ class FreeTypeFace final : public FontFace {
       throw PlatformError("the font " + name_ + " cannot load " + describe(codepoint));
   }
 
-  Glyph render(char32_t codepoint) {
+  platform::Glyph render(char32_t codepoint) {
     FT_Face face = face_.get();
     load(codepoint);
     FT_GlyphSlot slot = face->glyph;
@@ -108,9 +108,9 @@ class FreeTypeFace final : public FontFace {
     return copyCoverage(*slot);
   }
 
-  static Glyph copyCoverage(const FT_GlyphSlotRec& slot) {
+  static platform::Glyph copyCoverage(const FT_GlyphSlotRec& slot) {
     const FT_Bitmap& bitmap = slot.bitmap;
-    Glyph glyph;
+    platform::Glyph glyph;
     glyph.width = int(bitmap.width);
     glyph.height = int(bitmap.rows);
     glyph.left = slot.bitmap_left;
@@ -132,19 +132,29 @@ class FreeTypeFace final : public FontFace {
   std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
   std::string name_;
   bool embolden_;
-  std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, platform::Glyph> glyphs_;
 };
 
 // A file fontconfig could index can still be broken where it matters: its
 // outlines. A face that cannot load printable ASCII counts as unusable.
-std::unique_ptr<FontFace> openUsableFace(std::shared_ptr<FontSystem> system, const FontFile& file,
-                                         float pixelSize) {
+std::unique_ptr<platform::FontFace> openUsableFace(std::shared_ptr<FontSystem> system,
+                                                   const FontFile& file, float pixelSize) {
   auto face = std::make_unique<FreeTypeFace>(std::move(system), file, pixelSize);
   face->checkOutlines();
   return face;
 }
 
 }  // namespace
+
+}  // namespace gui::services::unix
+
+namespace gui::platform {
+
+using services::unix::descriptorShortage;
+using services::unix::FontFile;
+using services::unix::FontMatches;
+using services::unix::openUsableFace;
+using services::unix::sharedFontSystem;
 
 std::unique_ptr<FontFace> openFont(const FontRequest& request) {
   auto system = sharedFontSystem();

@@ -18,7 +18,7 @@
 #include "framework/platform/services.h"
 #include "framework/services/png_chunks.h"
 
-namespace gui::platform {
+namespace gui::services::unix {
 namespace {
 
 // Ancillary chunks (text, colour profiles) larger than this are refused; the
@@ -29,7 +29,7 @@ constexpr png_alloc_size_t kMaxChunkBytes = 4 * 1024 * 1024;
   throw DecodeError("PNG: " + what);
 }
 
-class PngRowDecoder final : public RowDecoder {
+class PngRowDecoder final : public platform::RowDecoder {
  public:
   explicit PngRowDecoder(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   PngRowDecoder(const PngRowDecoder&) = delete;
@@ -48,7 +48,7 @@ class PngRowDecoder final : public RowDecoder {
     if (!info_)
       fail("out of memory");
     png_set_read_fn(png_, this, onRead);
-    png_set_user_limits(png_, kMaxImageSide, kMaxImageSide);
+    png_set_user_limits(png_, platform::kMaxImageSide, platform::kMaxImageSide);
     png_set_chunk_malloc_max(png_, kMaxChunkBytes);
     // Reading, libpng lets some damage pass as a warning, a wrong checksum at
     // the end of the compressed data among it; wrong pixels are refused here.
@@ -127,6 +127,13 @@ class PngRowDecoder final : public RowDecoder {
 };
 
 }  // namespace
+
+}  // namespace gui::services::unix
+
+namespace gui::platform {
+
+using services::checkPngChunks;
+using services::unix::PngRowDecoder;
 
 std::unique_ptr<RowDecoder> openPng(std::span<const uint8_t> bytes) {
   // A hostile header is refused before libpng allocates anything.

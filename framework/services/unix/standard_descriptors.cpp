@@ -8,7 +8,7 @@
 #include "framework/platform/services.h"
 #include "framework/services/unix/font_system.h"
 
-namespace gui::platform {
+namespace gui::services::unix {
 
 bool openMissingStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -21,6 +21,13 @@ bool openMissingStandardDescriptors() {
   }
   return true;
 }
+
+}  // namespace gui::services::unix
+
+namespace gui::platform {
+
+using services::unix::openMissingStandardDescriptors;
+using services::unix::startLoadingFontSystem;
 
 bool prepareProcess() {
   if (!openMissingStandardDescriptors())

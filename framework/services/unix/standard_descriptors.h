@@ -2,7 +2,7 @@
 // opens a file.
 #pragma once
 
-namespace gui::platform {
+namespace gui::services::unix {
 
 // Opens /dev/null on each of 0, 1 and 2 that is closed. A program started
 // with one of them closed would otherwise have its next open file, the X
@@ -11,4 +11,4 @@ namespace gui::platform {
 // opened, which leaves the process nothing safe to report through.
 bool openMissingStandardDescriptors();
 
-}  // namespace gui::platform
+}  // namespace gui::services::unix

@@ -6,7 +6,7 @@
 
 #include "framework/base/errors.h"
 
-namespace gui::platform {
+namespace gui::services::win32 {
 namespace {
 
 [[noreturn]] void fail(const std::string& problem) {
@@ -203,4 +203,4 @@ void PngBands::writeBand(int rows) {
   putChunk(band_, "IEND", {});
 }
 
-}  // namespace gui::platform
+}  // namespace gui::services::win32

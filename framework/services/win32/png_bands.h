@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-namespace gui::platform {
+namespace gui::services::win32 {
 
 class PngBands {
  public:
@@ -52,4 +52,4 @@ class PngBands {
   std::vector<uint8_t> band_;
 };
 
-}  // namespace gui::platform
+}  // namespace gui::services::win32

@@ -16,7 +16,7 @@
 #include "framework/services/png_chunks.h"
 #include "framework/services/win32/png_bands.h"
 
-namespace gui::platform {
+namespace gui::services::win32 {
 namespace {
 
 using Microsoft::WRL::ComPtr;
@@ -107,7 +107,7 @@ void WicImage::copyRows(int first, int count, uint32_t* out) {
         "decode row " + std::to_string(first));
 }
 
-class WicRowDecoder final : public RowDecoder {
+class WicRowDecoder final : public platform::RowDecoder {
  public:
   explicit WicRowDecoder(std::span<const uint8_t> png);
 
@@ -177,6 +177,12 @@ void WicRowDecoder::readBand() {
 }
 
 }  // namespace
+
+}  // namespace gui::services::win32
+
+namespace gui::platform {
+
+using services::win32::WicRowDecoder;
 
 std::unique_ptr<RowDecoder> openPng(std::span<const uint8_t> bytes) {
   return std::make_unique<WicRowDecoder>(bytes);
