@@ -97,10 +97,33 @@ class XSession(Session):
         return text.decode().strip()
 
     def _start_window_manager(self):
-        require_tools("openbox", "xprop")
+        require_tools("openbox", "xprop", "xlogo")
         self.spawn("openbox", "--sm-disable")
         wait_for("openbox to manage the screen", lambda: "window id" in self.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False))
+        # openbox announces itself before its start-up is over, and drops
+        # windows mapped in between: it is ready once it has taken one on.
+        # A probe it dropped stays unmapped, so each try is a new one; the
+        # last is gone again before the tests look.
+        find = lambda: self.run("xdotool", "search", "--classname", "^tessaril-wm-probe$",
+                                check=False).split()
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        while True:
+            probe = start(["xlogo", "-name", "tessaril-wm-probe", "-geometry", "16x16+0+0"],
+                          env=self.env)
+            try:
+                wait_for("openbox to take a window on",
+                         lambda: (found := find()) and self.viewable(found[0]), timeout=1)
+                taken = True
+            except TimedOut:
+                taken = False
+            probe.terminate()
+            probe.wait(EXIT_TIMEOUT)
+            wait_for("the probe window to go", lambda: not find())
+            if taken:
+                return
+            if time.monotonic() > deadline:
+                raise TimedOut(f"openbox took no window on within {STARTUP_TIMEOUT} s")
 
     def viewable(self, window):
         return "IsViewable" in self.run("xwininfo", "-id", window, check=False)

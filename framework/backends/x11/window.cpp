@@ -294,11 +294,12 @@ void X11Window::onExpose(const XExposeEvent& event) {
 // the map and the last part, so that no other client (the compositing
 // manager, a screenshot) sees the window without its parts. The background
 // goes back to none, so that later exposures and resizes show no bare dim
-// before their repaint; under a window manager the map waits for it, the
-// parts drawn here are lost, and the window appears as without this.
+// before their repaint. Under a window manager the map only asks the
+// manager, which maps the window later and loses parts drawn now, so the
+// frame goes the usual way, and the server is not held up for nothing.
 void X11Window::mapWithFrame(const DisplayList& list) {
   const std::optional<unsigned long> background = presenter_->background(list);
-  if (!background) {
+  if (!background || managed()) {
     map();
     presenter_->present(list);
     return;
@@ -324,8 +325,12 @@ void X11Window::map() {
 // it appears, so that the keyboard reaches its button; under a manager it
 // waits for WM_TAKE_FOCUS.
 void X11Window::takeFocusUnmanaged() {
-  if (XGetSelectionOwner(display_, connection_->atoms().windowManagerSelection) == None)
+  if (!managed())
     takeFocus(CurrentTime);
+}
+
+bool X11Window::managed() const {
+  return XGetSelectionOwner(display_, connection_->atoms().windowManagerSelection) != None;
 }
 
 // The window may be unmapped again by the time the request arrives, which

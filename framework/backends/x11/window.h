@@ -46,6 +46,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
   void map();
   void mapWithFrame(const DisplayList& list);
   void takeFocusUnmanaged();
+  bool managed() const;  // a window manager runs on the screen
   void takeFocus(Time time);
   PixelRect rootBounds() const;
   bool compositorRunning() const;
