@@ -64,15 +64,28 @@ class Program:
         return self.stderr.read().decode(errors="replace")
 
     def window(self):
-        """Waits for the overlay's window to be mapped and returns its id."""
+        """Waits for the overlay's window to be mapped and returns its id.
+        On a time-out it says what was last seen, and which of the session's
+        own processes (a window manager, say) had ended by then."""
+        seen = ["no window of the overlay's class"]
+
         def find():
             if self.process.poll() is not None:
                 raise AssertionError(f"the program ended with {self.process.returncode} "
                                      f"before showing its window: {self.error_output()}")
             found = self.session.run("xdotool", "search", "--classname", "^tessaril$",
                                      check=False).split()
-            return found[0] if found and self.session.viewable(found[0]) else None
-        return wait_for("the overlay window to be mapped", find)
+            if not found:
+                return None
+            seen[0] = f"window {hex(int(found[0]))} not viewable"
+            return found[0] if self.session.viewable(found[0]) else None
+        try:
+            return wait_for("the overlay window to be mapped", find)
+        except TimedOut as timed_out:
+            ended = [f"{p.args[0]} (exit {p.returncode})" for p in self.session.processes
+                     if p.poll() is not None]
+            raise TimedOut(f"{timed_out}; last seen: {seen[0]}; ended: "
+                           f"{', '.join(ended) or 'none'}") from None
 
 
 # Every process a run of the program starts inherits this mark in its
