@@ -56,7 +56,11 @@ def main(argv):
     commands = [block for title in SECTIONS for block in blocks(section(readme, title))]
     if not commands:
         sys.exit("check-readme: no command blocks found")
-    work = Path(tempfile.mkdtemp(prefix="tessaril-readme-"))
+    # Inside the repository's build area (ignored by git), so that a
+    # compiler cache based there sees the clone's files at the same paths,
+    # relative to its build folders, as the repository's own.
+    (REPO / "build-readme").mkdir(exist_ok=True)
+    work = Path(tempfile.mkdtemp(prefix="clone-", dir=REPO / "build-readme"))
     clone = work / "clone"
     head = subprocess.run(["git", "-C", str(REPO), "rev-parse", "HEAD"], check=True,
                           capture_output=True, text=True).stdout.strip()
