@@ -12,7 +12,7 @@ import harness
 from harness import OverlayLayout
 from harness.screen_reader import BUS_LAUNCHER, start_accessibility_bus
 from harness.wayland_session import SwaySession
-from x11.test_accessibility import extents, find_application, pump
+from x11.test_accessibility import extents, find_application, listen_for_button_focus, pump
 
 from overlay_shots import overlay_box, wait_for_first_frame
 
@@ -40,12 +40,7 @@ class ScreenReader(harness.ProgramTest):
             drawn = OverlayLayout(window, 1).button
             self.assertEqual(extents(button, pyatspi), (drawn.x, drawn.y, drawn.w, drawn.h))
 
-            focused = []
-            def on_focus(event):
-                if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-                    focused.append(event.source.name)
-            pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-            pump(0.2)  # the program hears of the new listener
+            focused = listen_for_button_focus(pyatspi)
             session.type_keys("Tab")
             harness.wait_for("a focus event from the button", lambda: pump() or focused)
             self.assertEqual(focused, ["X"])

@@ -53,6 +53,19 @@ def find_application(pyatspi, name):
     return None
 
 
+def listen_for_button_focus(pyatspi):
+    """The names of the push buttons that take the focus from now on, as the
+    bus reports them; filled while the caller pumps."""
+    focused = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+            focused.append(event.source.name)
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pump(0.2)  # the program hears of the new listener
+    return focused
+
+
 def extents(accessible, pyatspi):
     e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return (e.x, e.y, e.width, e.height)
@@ -142,12 +155,7 @@ class ScreenReader(harness.ProgramTest):
             drawn = OverlayLayout(Box(*bounds), 1).button
             self.assertEqual(extents(button, pyatspi), (drawn.x, drawn.y, drawn.w, drawn.h))
 
-            focused = []
-            def on_focus(event):
-                if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-                    focused.append(event.source.name)
-            pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-            pump(0.2)  # the program hears of the new listener
+            focused = listen_for_button_focus(pyatspi)
             self.assertFalse(button.getState().contains(pyatspi.STATE_FOCUSED))
             session.run("xdotool", "key", "Tab")
             harness.wait_for("a focus event from the button", lambda: pump() or focused,
