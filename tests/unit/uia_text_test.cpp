@@ -298,6 +298,33 @@ TEST_F(TextPatterns, BoxesAreTheNodesCharacterBoxesOnScreen) {
   });
 }
 
+// A line is what the layout puts on one line: a wrapped label has several,
+// each with its own box.
+TEST_F(TextPatterns, AWrappedLabelHasALineAndABoxPerLine) {
+  whileShown([&] {
+    auto note = std::make_unique<TLabel>(nullptr);
+    note->SetText("one moment please");
+    note->SetSize({60, 80});
+    note->SetParent(FrmLoading->Layout1);
+    Ref<ITextRangeProvider> all;
+    document(note.get(), all);
+    const std::vector<PixelRect> lines = rectangles(all.p);
+    ASSERT_GT(lines.size(), 1u);
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].y, lines[i - 1].y);
+
+    Ref<ITextRangeProvider> line;
+    all->Clone(line.out());
+    line->ExpandToEnclosingUnit(uia::TextUnit_Line);
+    EXPECT_EQ(read(line.p), "one");  // the layout puts the space it breaks at below
+    EXPECT_EQ(rectangles(line.p), std::vector<PixelRect>{lines[0]});
+    int moved = 0;
+    line->MoveEndpointByRange(uia::TextPatternRangeEndpoint_End, line.p,
+                              uia::TextPatternRangeEndpoint_Start);
+    line->Move(uia::TextUnit_Line, 1000, &moved);
+    EXPECT_EQ(moved, int(lines.size()));
+  });
+}
+
 // Patterns and ranges hold their element while they live, and let go.
 TEST_F(TextPatterns, RangesHoldTheirElementAndAnswerNotAvailableOnceTheLabelWent) {
   whileShown([&] {

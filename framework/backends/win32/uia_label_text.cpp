@@ -111,7 +111,8 @@ const std::vector<PixelRect>& LabelText::boxes() const {
   return boxes_;
 }
 
-// A character begins a line when it lies wholly below the line before.
+// A character begins a line when its middle lies below the line before
+// (boxes cover whole pixels, so the boxes of two lines may share a row).
 std::vector<size_t> LabelText::lineStarts() const {
   std::vector<size_t> starts{0};
   bool seen = false;
@@ -120,7 +121,7 @@ std::vector<size_t> LabelText::lineStarts() const {
     const PixelRect& b = boxes()[i];
     if (b.empty())
       continue;
-    if (seen && b.y >= bottom) {
+    if (seen && b.y + b.height / 2.0 >= bottom) {
       starts.push_back(i);
       bottom = b.bottom();
     } else {
