@@ -6,107 +6,18 @@
 // and providers that outlive the tree or their control.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/accessibility/control_tree.h"
-#include "framework/backends/win32/uia_host.h"
 #include "framework/controls/label.h"
-#include "framework/core/application.h"
-#include "tests/support/headless_fixture.h"
-#include "ui/ULoading.h"
+#include "tests/unit/uia_fixture.h"
 
 using namespace gui;
 using namespace gui::backends::win32;
+using namespace uia_testing;
 
 namespace {
-
-constexpr HRESULT kNotAvailable = HRESULT(0x80040201);
-
-// Takes a provider reference for the test's scope.
-struct Ref {
-  IRawElementProviderFragment* p = nullptr;
-  ~Ref() {
-    if (p)
-      p->Release();
-  }
-  IRawElementProviderFragment** out() { return &p; }
-};
-
-IRawElementProviderSimple* simple(IRawElementProviderFragment* fragment) {
-  return static_cast<uia::Provider*>(fragment);
-}
-
-std::string text(IRawElementProviderSimple* provider, PROPERTYID property) {
-  VARIANT v;
-  provider->GetPropertyValue(property, &v);
-  std::string out = v.vt == VT_EMPTY ? "(empty)" : "";
-  if (v.vt == VT_BSTR) {
-    for (const wchar_t* c = v.bstrVal; *c; ++c) out += char(*c);
-  }
-  VariantClear(&v);
-  return out;
-}
-
-std::string narrow(const VARIANT& v) {
-  std::string out;
-  if (v.vt == VT_BSTR) {
-    for (const wchar_t* c = v.bstrVal; *c; ++c) out += char(*c);
-  }
-  return out;
-}
-
-// What the host raised, in place of UI Automation: the provider, the event
-// or property, and for a property its values before and after.
-struct Raised {
-  IRawElementProviderSimple* provider;
-  int id;
-  std::string before, after;
-  bool operator==(const Raised&) const = default;
-};
-std::vector<Raised> raised;
-
-HRESULT WINAPI raiseEvent(IRawElementProviderSimple* provider, EVENTID event) {
-  raised.push_back({provider, int(event), "", ""});
-  return S_OK;
-}
-
-HRESULT WINAPI raisePropertyChanged(IRawElementProviderSimple* provider, PROPERTYID property,
-                                    VARIANT before, VARIANT after) {
-  raised.push_back({provider, int(property), narrow(before), narrow(after)});
-  return S_OK;
-}
-
-long number(IRawElementProviderSimple* provider, PROPERTYID property) {
-  VARIANT v;
-  provider->GetPropertyValue(property, &v);
-  const long value = v.vt == VT_I4 ? v.lVal : v.vt == VT_BOOL ? (v.boolVal ? 1 : 0) : -1;
-  VariantClear(&v);
-  return value;
-}
-
-class Providers : public testing::Test {
- protected:
-  Providers() : tree("Tessaril") {
-    Application->CreateForm(FrmLoading);
-    host.divertEvents(raiseEvent, raisePropertyChanged);
-    host.setTree(&tree);
-    raised.clear();
-  }
-  ~Providers() override { host.setTree(nullptr); }
-  void whileShown(std::function<void()> check) {
-    fx.backend().at(fx.backend().now() + 0.1, [check] {
-      check();
-      Application->Terminate();
-    });
-    Application->Run();
-  }
-  uia::Provider* root() { return host.providerOf(tree.root().children().at(0), nullptr); }
-
-  testing_support::HeadlessFixture fx;
-  accessibility::ControlTree tree;
-  uia::Host host;
-};
 
 TEST_F(Providers, FrameIsTheFragmentRootWithCaptionAndBusyStatus) {
   whileShown([&] {
@@ -244,7 +155,7 @@ TEST_F(Providers, ProviderOfAControlDestroyedAnswersNotAvailable) {
     EXPECT_EQ(text(simple(last.p), uia::kName), "one moment");
     note.reset();
     VARIANT v;
-    EXPECT_EQ(simple(last.p)->GetPropertyValue(uia::kName, &v), kNotAvailable);
+    EXPECT_EQ(simple(last.p)->GetPropertyValue(uia::kName, &v), uia::kNotAvailable);
   });
 }
 
@@ -254,11 +165,11 @@ TEST_F(Providers, ProvidersHeldAfterTheTreeWentAnswerNotAvailable) {
     root()->Navigate(NavigateDirection_FirstChild, button.out());
     host.setTree(nullptr);
     VARIANT v;
-    EXPECT_EQ(simple(button.p)->GetPropertyValue(uia::kName, &v), kNotAvailable);
+    EXPECT_EQ(simple(button.p)->GetPropertyValue(uia::kName, &v), uia::kNotAvailable);
     UiaRect r{};
-    EXPECT_EQ(button.p->get_BoundingRectangle(&r), kNotAvailable);
+    EXPECT_EQ(button.p->get_BoundingRectangle(&r), uia::kNotAvailable);
     Ref parent;
-    EXPECT_EQ(button.p->Navigate(NavigateDirection_Parent, parent.out()), kNotAvailable);
+    EXPECT_EQ(button.p->Navigate(NavigateDirection_Parent, parent.out()), uia::kNotAvailable);
   });
 }
 

@@ -8,7 +8,9 @@ Api::Api()
       hostFromHwnd_(findFunction<HostFromHwnd>(library_.get(), "UiaHostProviderFromHwnd")),
       raiseEvent_(findFunction<RaiseEvent>(library_.get(), "UiaRaiseAutomationEvent")),
       raisePropertyChanged_(findFunction<RaisePropertyChanged>(
-          library_.get(), "UiaRaiseAutomationPropertyChangedEvent")) {}
+          library_.get(), "UiaRaiseAutomationPropertyChangedEvent")),
+      notSupportedValue_(
+          findFunction<ReservedValue>(library_.get(), "UiaGetReservedNotSupportedValue")) {}
 
 LRESULT Api::returnProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
                             IRawElementProviderSimple* provider) const {
@@ -29,6 +31,11 @@ void Api::raisePropertyChanged(IRawElementProviderSimple* provider, PROPERTYID p
                                const VARIANT& before, const VARIANT& after) const {
   if (raisePropertyChanged_)
     raisePropertyChanged_(provider, property, before, after);
+}
+
+HRESULT Api::notSupportedValue(IUnknown** value) const {
+  *value = nullptr;
+  return notSupportedValue_ ? notSupportedValue_(value) : E_NOTIMPL;
 }
 
 }  // namespace gui::backends::win32::uia

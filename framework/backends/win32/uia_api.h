@@ -31,6 +31,8 @@ constexpr PROPERTYID kProcessId = 30002, kControlType = 30003, kName = 30005,
                      kIsContentElement = 30017, kIsOffscreen = 30022, kFrameworkId = 30024,
                      kItemStatus = 30026, kIsDialog = 30174;
 constexpr long kButton = 50000, kImage = 50006, kText = 50020, kWindow = 50032;
+constexpr HRESULT kNotEnabled = HRESULT(0x80040200),  // UIA_E_ELEMENTNOTENABLED
+    kNotAvailable = HRESULT(0x80040201);              // UIA_E_ELEMENTNOTAVAILABLE
 
 class Api {
  public:
@@ -52,16 +54,20 @@ class Api {
   void raiseEvent(IRawElementProviderSimple* provider, EVENTID event) const;
   void raisePropertyChanged(IRawElementProviderSimple* provider, PROPERTYID property,
                             const VARIANT& before, const VARIANT& after) const;
+  // The reserved value that says a text attribute is not supported.
+  HRESULT notSupportedValue(IUnknown** value) const;
 
  private:
   using ReturnProvider = LRESULT WINAPI(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
   using HostFromHwnd = HRESULT WINAPI(HWND, IRawElementProviderSimple**);
+  using ReservedValue = HRESULT WINAPI(IUnknown**);
 
   SystemLibrary library_;
   ReturnProvider* returnProvider_;
   HostFromHwnd* hostFromHwnd_;
   RaiseEvent* raiseEvent_;
   RaisePropertyChanged* raisePropertyChanged_;
+  ReservedValue* notSupportedValue_;
 };
 
 }  // namespace gui::backends::win32::uia

@@ -43,6 +43,7 @@ class Host final : public platform::AccessibleEvents, private ProviderHost {
 
  private:
   HRESULT hostProvider(HWND window, IRawElementProviderSimple** provider) override;
+  HRESULT notSupportedValue(IUnknown** value) override { return api_.notSupportedValue(value); }
   void detach(HWND window, bool everyWindow);
 
   Api api_;

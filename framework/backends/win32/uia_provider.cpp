@@ -2,10 +2,10 @@
 
 #include <oleauto.h>
 
-#include <exception>
 #include <string>
 #include <vector>
 
+#include "framework/backends/win32/uia_text_provider.h"
 #include "framework/services/win32/utf16.h"
 
 namespace gui::backends::win32::uia {
@@ -14,9 +14,6 @@ namespace {
 using platform::AccessibleNode;
 using platform::AccessibleRole;
 using services::win32::toUtf16;
-
-constexpr HRESULT kNotAvailable = HRESULT(0x80040201);  // UIA_E_ELEMENTNOTAVAILABLE
-constexpr HRESULT kNotEnabled = HRESULT(0x80040200);    // UIA_E_ELEMENTNOTENABLED
 
 long controlType(AccessibleRole role) {
   switch (role) {
@@ -46,17 +43,6 @@ void setString(VARIANT* out, const std::string& utf8) {
   out->bstrVal = SysAllocString(toUtf16(utf8).c_str());
 }
 
-// Runs a call into the core, which only reads state or queues work; no
-// exception may unwind into UI Automation, so a failure is its E_FAIL.
-template <class Call>
-HRESULT guarded(Call call) {
-  try {
-    return call();
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
-}
-
 std::string applicationName(const AccessibleNode& node) {
   const AccessibleNode* top = &node;
   while (top->parent()) top = top->parent();
@@ -74,6 +60,10 @@ bool Provider::isFrame() const {
 
 bool Provider::canInvoke() const {
   return node_ && !node_->actions().empty();
+}
+
+bool Provider::hasText() const {
+  return node_ && node_->role() == AccessibleRole::Label;
 }
 
 AccessibleNode* Provider::frame() const {
@@ -123,11 +113,15 @@ HRESULT Provider::GetPatternProvider(PATTERNID pattern, IUnknown** out) {
   *out = nullptr;
   if (!node_)
     return kNotAvailable;
-  if (pattern == kInvokePattern && canInvoke()) {
-    *out = static_cast<IInvokeProvider*>(this);
-    AddRef();
-  }
-  return S_OK;
+  return guarded([&] {
+    if (pattern == kInvokePattern && canInvoke()) {
+      *out = static_cast<IInvokeProvider*>(this);
+      AddRef();
+    } else if (pattern == kTextPattern && hasText()) {
+      *out = new TextPattern(*this);
+    }
+    return S_OK;
+  });
 }
 
 HRESULT Provider::GetPropertyValue(PROPERTYID property, VARIANT* out) {
@@ -151,6 +145,9 @@ HRESULT Provider::GetPropertyValue(PROPERTYID property, VARIANT* out) {
         break;
       case kItemStatus:
         setString(out, states.busy ? "Busy" : "");
+        break;
+      case kIsTextPatternAvailable:
+        setBool(out, hasText());
         break;
       case kIsDialog:
         setBool(out, node_->role() == AccessibleRole::Dialog);

@@ -1,11 +1,13 @@
 // The UI Automation provider of one accessible node: a fragment of its
 // window's tree (the frame is the fragment root, hosted by the window), with
-// the Invoke pattern where the node has an action. Reference counted as COM
-// wants; the host holds one reference and detaches the provider before the
-// node goes, after which every call answers "element not available".
+// the Invoke pattern where the node has an action and the Text pattern on
+// labels (uia_text_provider.h). Reference counted as COM wants; the host
+// holds one reference and detaches the provider before the node goes, after
+// which every call answers "element not available".
 #pragma once
 
 #include <atomic>
+#include <exception>
 
 #include "framework/backends/win32/uia_api.h"
 #include "framework/platform/accessible_node.h"
@@ -14,6 +16,17 @@ namespace gui::backends::win32::uia {
 
 class Provider;
 
+// Runs a call into the core, which only reads state or queues work; no
+// exception may unwind into UI Automation, so a failure is its E_FAIL.
+template <class Call>
+HRESULT guarded(Call call) {
+  try {
+    return call();
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
+
 // What providers need from the host that made them.
 class ProviderHost {
  public:
@@ -21,6 +34,7 @@ class ProviderHost {
   // for null.
   virtual Provider* providerOf(platform::AccessibleNode* node, HWND window) = 0;
   virtual HRESULT hostProvider(HWND window, IRawElementProviderSimple** provider) = 0;
+  virtual HRESULT notSupportedValue(IUnknown** value) = 0;
 
  protected:
   ~ProviderHost() = default;
@@ -34,7 +48,10 @@ class Provider final : public IRawElementProviderSimple,
   // Starts with one reference, the caller's.
   Provider(platform::AccessibleNode& node, HWND window, int id, ProviderHost& host);
   void detach() { node_ = nullptr; }
+  // Null once detached.
+  platform::AccessibleNode* node() const { return node_; }
   HWND window() const { return window_; }
+  HRESULT notSupportedValue(IUnknown** value) { return host_.notSupportedValue(value); }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -64,6 +81,7 @@ class Provider final : public IRawElementProviderSimple,
   ~Provider() = default;
   bool isFrame() const;
   bool canInvoke() const;
+  bool hasText() const;
   // Hands out the provider of `node` as a fragment, with a reference.
   HRESULT fragment(platform::AccessibleNode* node, IRawElementProviderFragment** out);
   platform::AccessibleNode* frame() const;
