@@ -6,18 +6,26 @@ Orca runs with speech off (`-d speech`): it still writes every utterance to
 its debug file as a `SPEECH OUTPUT:` line, which is what a test reads. It
 writes that file through a buffer; a customisation file in its own
 preferences folder makes the file line-buffered, so the lines can be waited
-for while Orca runs."""
+for while Orca runs.
+
+OrcaTest holds what a test of the overlay with Orca does on any display:
+what Orca must say as the window appears and as it is used from the
+keyboard."""
 
 import os
 import re
 import shutil
 import subprocess
 import tempfile
+import unittest
 
-from .program import start
+from .program import check_ended, start
+from .runner import ProgramTest
 from .waiting import EXIT_TIMEOUT, STARTUP_TIMEOUT, wait_for
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# What a test script with Orca needs on the machine.
+ORCA_TOOLS = ("dbus-send", "dbus-run-session", "orca", "unshare", BUS_LAUNCHER)
 
 
 def bus_has_owner(session, name):
@@ -62,7 +70,9 @@ class Orca:
     refuses to start beside one, so outside a namespace it would silence the
     screen reader of whoever runs the tests, or another test's."""
 
-    def __init__(self, session):
+    def __init__(self, session, env=None):
+        """`env`: more of Orca's environment, over the session's."""
+        self.artifacts = session.artifacts
         self.folder = tempfile.TemporaryDirectory(prefix="tessaril-orca-")
         prefs = os.path.join(self.folder.name, "prefs")
         os.makedirs(prefs)
@@ -71,7 +81,7 @@ class Orca:
         self.log = os.path.join(self.folder.name, "debug.out")
         env = dict(session.env, **{name: os.path.join(self.folder.name, name.lower())
                                    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                                "XDG_CACHE_HOME")})
+                                                "XDG_CACHE_HOME")}, **(env or {}))
         self.process = start(
             ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child",
              "orca", "--replace", "-d", "speech", "-u", prefs, f"--debug-file={self.log}"],
@@ -105,19 +115,19 @@ class Orca:
 
     def keep(self):
         """Copies the debug file where the test's artifacts go."""
-        os.makedirs("x11-artifacts", exist_ok=True)
-        kept = os.path.abspath(os.path.join("x11-artifacts", "orca-debug.out"))
+        os.makedirs(self.artifacts, exist_ok=True)
+        kept = os.path.abspath(os.path.join(self.artifacts, "orca-debug.out"))
         shutil.copyfile(self.log, kept)
         return kept
 
     def close(self):
+        # unshare passes no SIGTERM on (a terminated one waits for Orca
+        # regardless); killed, it takes Orca and the namespace with it
+        # (--kill-child), and Orca has nothing to save: its debug file is
+        # written a line at a time.
         if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(EXIT_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            self.process.kill()
+            self.process.wait(EXIT_TIMEOUT)
         self.folder.cleanup()
 
     def __enter__(self):
@@ -125,3 +135,35 @@ class Orca:
 
     def __exit__(self, *exc):
         self.close()
+
+
+NAME = "FrmLoading"
+CAPTION = "AGUARDE ....."
+
+
+def said(text):
+    return lambda utterances: any(text in u for u in utterances)
+
+
+class OrcaTest(ProgramTest):
+    """A test of the overlay with Orca beside it."""
+
+    def setUp(self):
+        if not namespaces_permitted():
+            raise unittest.SkipTest("Orca needs a PID namespace of its own here")
+
+    def check_spoken_use(self, orca, program, press, since):
+        """With the overlay started: Orca says the window's name and then
+        the caption (after its first `since` utterances) as the window
+        becomes active, says "X push button" when press("Tab") focuses the
+        button, and press("space") then ends the program with exit code 0."""
+        appeared = orca.wait_to_say("Orca to say the window's name and the caption",
+                                    lambda u: said(NAME)(u) and said(CAPTION)(u), since=since)
+        first = lambda text: next(i for i, u in enumerate(appeared) if text in u)
+        self.assertLessEqual(first(NAME), first(CAPTION), appeared)
+
+        since += len(appeared)
+        press("Tab")
+        orca.wait_to_say('Orca to say "X push button" on Tab', said("X push button"), since=since)
+        press("space")
+        check_ended(program, 0)

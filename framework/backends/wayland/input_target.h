@@ -15,6 +15,8 @@ class InputTarget {
   virtual void onPointerButton(bool pressed) = 0;  // the primary button
   virtual void onPointerLeave() = 0;
   virtual void onKey(const KeyStroke& press) = 0;
+  // The keyboard entered the surface (it has the input focus) or left it.
+  virtual void onKeyboardFocus(bool focused) = 0;
 
   // The target a surface of ours stands for, set on it by the window.
   static InputTarget* of(wl_surface* surface) {

@@ -90,11 +90,16 @@ void Keyboard::onKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, u
 }
 
 void Keyboard::onEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
-  static_cast<Keyboard*>(data)->focus_ = InputTarget::of(surface);
+  auto& keyboard = *static_cast<Keyboard*>(data);
+  keyboard.focus_ = InputTarget::of(surface);
+  if (keyboard.focus_)
+    keyboard.focus_->onKeyboardFocus(true);
 }
 
 void Keyboard::onLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
   auto& keyboard = *static_cast<Keyboard*>(data);
+  if (keyboard.focus_)
+    keyboard.focus_->onKeyboardFocus(false);
   keyboard.focus_ = nullptr;
   keyboard.repeatKey_ = 0;
 }

@@ -349,4 +349,10 @@ void WaylandWindow::onKey(const KeyStroke& press) {
   listener_.onKeyDown(press);
 }
 
+// The keyboard's focus is what activates on Wayland: a layer surface has no
+// activated state of its own.
+void WaylandWindow::onKeyboardFocus(bool focused) {
+  listener_.onActivate(focused);
+}
+
 }  // namespace gui::backends::wayland

@@ -51,6 +51,7 @@ class WaylandWindow final : public platform::NativeWindow,
   void onPointerButton(bool pressed) override;
   void onPointerLeave() override;
   void onKey(const KeyStroke& press) override;
+  void onKeyboardFocus(bool focused) override;
   void onOutputsChanged() override;
   void flush() override;
 
