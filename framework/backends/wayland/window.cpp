@@ -295,8 +295,9 @@ void WaylandWindow::present(const DisplayList& list) {
   connection_->flush();
 }
 
+// A preferred scale of 0 says nothing: the output's scale serves.
 void WaylandWindow::onPreferredScale(double scale) {
-  preferredScale_ = std::clamp(scale, 0.25, 8.0);
+  preferredScale_ = scale > 0 ? std::clamp(scale, 0.25, 8.0) : 0;
   onOutputsChanged();
 }
 
