@@ -26,9 +26,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
 
 #include "scripted_compositor.h"
@@ -205,8 +208,9 @@ void record(const char* format, ...) {
 
 void addPlainGlobal(wl_display* display, const wl_interface& interface, int version,
                     const void* implementation) {
-  wl_global_create(display, &interface, version, new PlainGlobal{&interface, implementation},
-                   bindPlain);
+  static std::list<PlainGlobal> globals;  // as long as the display
+  globals.push_back({&interface, implementation});
+  wl_global_create(display, &interface, version, &globals.back(), bindPlain);
 }
 
 void destroyRequest(wl_client*, wl_resource* resource) {
