@@ -303,12 +303,13 @@ void TCommonCustomForm::onCloseRequest() {
   Close();
 }
 
-// Whole logical units, as the bounds are kept; the frame then covers the
-// pixels the window has.
+// Whole logical units, as the bounds are kept: the fewest whose pixels
+// (edges rounded as toPixel rounds them) cover the pixels the window has, so
+// that a size the form gave comes back as itself.
 void TCommonCustomForm::onResize(int width, int height) {
   const TSizeF previous{float(width_), float(height_)};
-  width_ = int(std::ceil(width / scale_));
-  height_ = int(std::ceil(height / scale_));
+  width_ = int(std::ceil((width - 0.5) / scale_));
+  height_ = int(std::ceil((height - 0.5) / scale_));
   Relayout(previous);
 }
 

@@ -27,9 +27,14 @@ class WaylandBackend final : public platform::Backend {
   explicit WaylandBackend(std::shared_ptr<Connection> connection)
       : connection_(std::move(connection)) {}
 
+  // Once there is a window, the display as the window last followed it: a
+  // change of scale is followed as on other platforms, as a change of the
+  // display's logical size with its pixels as they were.
   platform::ScreenMetrics screen() override {
     const auto& windows = connection_->clients();
-    const double scale = windows.empty() ? outputScale() : windows.front()->scale();
+    if (!windows.empty() && !windows.front()->display().empty())
+      return {windows.front()->display(), windows.front()->scale()};
+    const double scale = outputScale();
     const Output* primary = connection_->primary();
     const LogicalRect area = primary ? primary->logical() : LogicalRect{};
     const auto physical = [scale](int v) { return std::max(int(std::lround(v * scale)), 1); };

@@ -12,6 +12,7 @@
 
 #include "framework/backends/wayland/output.h"
 #include "framework/backends/wayland/seat.h"
+#include "framework/base/geometry.h"
 #include "framework/platform/identity.h"
 
 struct wl_compositor;
@@ -49,7 +50,9 @@ class ConnectionClient {
   // Events were dispatched: a buffer may have come back for a frame.
   virtual void flush() = 0;
   virtual double scale() const = 0;  // physical pixels per logical unit where it is
-  virtual bool shown() const = 0;    // configured and mapped
+  // The primary output in physical pixels, as the window last followed it.
+  virtual PixelRect display() const = 0;
+  virtual bool shown() const = 0;  // configured and mapped
   // A frame is on its way and the compositor has not yet asked for the
   // next: drawing now would only be drawn over before it is seen.
   virtual bool framePending() const = 0;

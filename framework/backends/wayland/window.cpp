@@ -102,10 +102,7 @@ WaylandWindow::WaylandWindow(std::shared_ptr<Connection> connection,
   presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
   connection_->add(this);
   scale_ = wantedScale();
-  if (const Output* primary = connection_->primary()) {
-    const LogicalRect area = primary->logical();
-    primary_ = {0, 0, physical(area.width, scale_), physical(area.height, scale_)};
-  }
+  primary_ = primaryNow();
 }
 
 WaylandWindow::~WaylandWindow() {
@@ -139,8 +136,12 @@ void WaylandWindow::setCaption(const std::string& utf8) {
     xdg_toplevel_set_title(toplevel_, caption_.c_str());
 }
 
+// The core places the window on the display it was last told of (primary_),
+// which may since have changed with a scale it has just taken.
 void WaylandWindow::setBounds(const PixelRect& bounds) {
-  bounds_ = platform::atLeastOnePixel(bounds);
+  const PixelRect now = primaryNow();
+  bounds_ = platform::atLeastOnePixel(now == primary_ ? bounds : onOutput(bounds));
+  primary_ = now;
   if (!configured_) {  // the size the core paints for until the compositor says otherwise
     width_ = bounds_.width;
     height_ = bounds_.height;
@@ -294,19 +295,16 @@ void WaylandWindow::present(const DisplayList& list) {
   connection_->flush();
 }
 
+// A preferred scale of 0 says nothing: the output's scale serves.
 void WaylandWindow::onPreferredScale(double scale) {
-  preferredScale_ = std::clamp(scale, 0.25, 8.0);
-  followScale();
+  preferredScale_ = scale > 0 ? std::clamp(scale, 0.25, 8.0) : 0;
+  onOutputsChanged();
 }
 
 void WaylandWindow::onOutputsChanged() {
-  followScale();
-  const Output* primary = connection_->primary();
-  if (!primary)
+  if (followScale())
     return;
-  const double scale = this->scale();
-  const LogicalRect area = primary->logical();
-  const PixelRect now{0, 0, physical(area.width, scale), physical(area.height, scale)};
+  const PixelRect now = primaryNow();
   if (now == primary_)
     return;
   bounds_ = platform::atLeastOnePixel(platform::followDisplay(bounds_, primary_, now));
@@ -316,16 +314,44 @@ void WaylandWindow::onOutputsChanged() {
     wl_surface_commit(surface_);
 }
 
-void WaylandWindow::followScale() {
+// The core takes a new scale as other platforms give it: the display's
+// pixels as they were (primary_), its logical size another. It then places
+// the window again, and setBounds follows the display as it is now: with a
+// preferred scale its logical size stays and its pixels change. True when
+// the core was told.
+bool WaylandWindow::followScale() {
   const double scale = wantedScale();
   if (scale == scale_ || !kFollowsScale<platform::WindowListener>)
-    return;
-  scale_ = scale;
-  if (const Output* primary = connection_->primary()) {
-    const LogicalRect area = primary->logical();
-    primary_ = {0, 0, physical(area.width, scale), physical(area.height, scale)};
-  }
+    return false;
+  const double before = std::exchange(scale_, scale);
+  // Where the output's logical size stays, so does the window's, and no
+  // configure comes for it: the window takes its size again at the new scale.
+  const Output* primary = connection_->primary();
+  if (configured_ && primary && logical(primary_.width, before) == primary->logical().width &&
+      logical(primary_.height, before) == primary->logical().height)
+    configuredSize_ = {0, 0, logical(width_, before), logical(height_, before)};
   tellScale(listener_, scale);
+  return true;
+}
+
+// The core measured the display it was told of in whole units at its new
+// scale (the fraction of a unit at the edges dropped); the window keeps the
+// margins it was given from that display's edges, on the output as it is.
+PixelRect WaylandWindow::onOutput(const PixelRect& bounds) const {
+  const LogicalRect area = connection_->primary()->logical();
+  const auto units = [this](int pixels) { return int(pixels / scale_); };
+  const PixelRect kept = platform::followDisplay(
+      {0, 0, logical(bounds.width, scale_), logical(bounds.height, scale_)},
+      {0, 0, units(primary_.width), units(primary_.height)}, {0, 0, area.width, area.height});
+  return {bounds.x, bounds.y, physical(kept.width, scale_), physical(kept.height, scale_)};
+}
+
+PixelRect WaylandWindow::primaryNow() const {
+  const Output* primary = connection_->primary();
+  if (!primary)
+    return primary_;
+  const LogicalRect area = primary->logical();
+  return {0, 0, physical(area.width, scale_), physical(area.height, scale_)};
 }
 
 void WaylandWindow::onPointerMotion(double x, double y) {

@@ -41,6 +41,7 @@ class WaylandWindow final : public platform::NativeWindow,
   // The scale the window draws at: the one it wants (from fractional-scale,
   // else the primary output's) as far as the core follows it.
   double scale() const override { return scale_; }
+  PixelRect display() const override { return primary_; }
   bool shown() const override { return configured_; }
   bool framePending() const override { return presenter_->framePending(); }
 
@@ -64,7 +65,10 @@ class WaylandWindow final : public platform::NativeWindow,
   void takeConfigure();
   double wantedScale() const;
   void onPreferredScale(double scale);
-  void followScale();
+  bool followScale();
+  // The primary output in physical pixels at the window's scale.
+  PixelRect primaryNow() const;
+  PixelRect onOutput(const PixelRect& bounds) const;
 
   std::shared_ptr<Connection> connection_;  // the connection outlives its windows
   platform::WindowListener& listener_;
@@ -79,7 +83,7 @@ class WaylandWindow final : public platform::NativeWindow,
   std::string caption_;
   platform::Decoration framing_;
   PixelRect bounds_{0, 0, 1, 1};              // as the core asked, physical pixels
-  PixelRect primary_;                         // the primary output when bounds_ was set
+  PixelRect primary_;                         // the primary output the core was told of
   double preferredScale_ = 0;                 // from fractional-scale; 0 before any
   double scale_ = 1;                          // the scale the core was last told
   int width_ = 1, height_ = 1;                // as configured, physical pixels
