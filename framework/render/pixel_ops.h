@@ -33,26 +33,16 @@ using PixelLanes = uint16_t __attribute__((vector_size(32)));
 // Copies `n` premultiplied pixels scaled by factor / 255: what blending
 // them over transparency gives, without reading what is under them (a
 // picture fading in over nothing, as a compositor then puts it over the
-// rest). Where the source is clear and `out` already is too, nothing is
-// stored: a shared buffer's lines the compositor reads stay untouched.
+// rest).
 inline void scaleRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor) {
+  if (factor == 255) {
+    std::memcpy(out, in, size_t(n) * 4);
+    return;
+  }
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    uint64_t words[2];
-    std::memcpy(words, in + i, sizeof words);
-    if ((words[0] | words[1]) == 0) {
-      uint64_t under[2];
-      std::memcpy(under, out + i, sizeof under);
-      if ((under[0] | under[1]) != 0)
-        std::memset(out + i, 0, sizeof under);
-      continue;
-    }
-    if (factor == 255) {
-      std::memcpy(out + i, words, sizeof words);
-      continue;
-    }
     PixelBytes src;
-    std::memcpy(&src, words, sizeof src);
+    std::memcpy(&src, in + i, sizeof src);
     // x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for x up to 255 * 255.
     PixelLanes s = __builtin_convertvector(src, PixelLanes) * uint16_t(factor) + 128;
     s = (s + (s >> 8)) >> 8;
