@@ -146,8 +146,11 @@ void WaylandWindow::setBounds(const PixelRect& bounds) {
     height_ = bounds_.height;
   }
   applyBounds();
-  if (configured_)
+  if (configured_) {
     wl_surface_commit(surface_);  // the compositor answers with a configure
+  } else if (awaitingConfigure_) {
+    askEarly();
+  }
 }
 
 void WaylandWindow::setDecoration(const platform::Decoration& decoration) {
@@ -162,6 +165,7 @@ void WaylandWindow::setVisible(bool visible) {
     if (!layer_ && !toplevel_)
       makeRole();
     awaitingConfigure_ = true;
+    askEarly();
   } else {
     wl_surface_attach(surface_, nullptr, 0, 0);
     wl_surface_commit(surface_);
@@ -259,18 +263,25 @@ void WaylandWindow::takeConfigure() {
   }
 }
 
-// The commit without a buffer that the compositor answers with the
-// configure that lets the window be drawn. It waits for the first repaint
-// (or the next wait for events): the program places the window after
-// showing it, and the first configure should be for that place.
+// The commits without a buffer that the compositor answers with the
+// configure that lets the window be drawn: one as the window is shown and
+// again each time it is placed before its first repaint, each sent at once,
+// so that the compositor works out the window's place while the program
+// draws its first frame (the fonts it needs take longer to load).
+void WaylandWindow::askEarly() {
+  wl_surface_commit(surface_);
+  connection_->flush();
+}
+
+// By the first repaint (or the next wait for events) the program has placed
+// the window, and the first frame is for the configure that answered that.
 void WaylandWindow::askForConfigure() {
   if (!awaitingConfigure_)
     return;
   awaitingConfigure_ = false;
-  applyBounds();
-  wl_surface_commit(surface_);
-  // The answer comes at once; waiting for it here puts the first frame on
-  // screen now, not after whatever the program does before it next waits.
+  // Every answer is in once this returns; the latest is taken. Waiting for
+  // it here puts the first frame on screen now, not after whatever the
+  // program does before it next waits.
   connection_->roundtrip();
   takeConfigure();
 }
@@ -314,6 +325,8 @@ void WaylandWindow::onOutputsChanged() {
   applyBounds();
   if (configured_)
     wl_surface_commit(surface_);
+  else if (awaitingConfigure_)
+    askEarly();
 }
 
 void WaylandWindow::followScale() {

@@ -58,6 +58,7 @@ class WaylandWindow final : public platform::NativeWindow,
   void makeLayerSurface();
   void makeToplevel();
   void applyBounds();
+  void askEarly();
   void askForConfigure();
   void onConfigured(int logicalWidth, int logicalHeight);
   void takeConfigure();
@@ -85,7 +86,7 @@ class WaylandWindow final : public platform::NativeWindow,
   PixelRect configuredSize_;                  // logical, from a configure not yet taken
   int pendingWidth_ = 0, pendingHeight_ = 0;  // a toplevel's configure before its serial
   bool visible_ = false;
-  bool awaitingConfigure_ = false;  // shown, the first commit not yet made
+  bool awaitingConfigure_ = false;  // shown, the first configure not yet taken
   bool configured_ = false;
   double pointerX_ = 0, pointerY_ = 0;
 };
