@@ -82,6 +82,13 @@ struct RoleEvents {
   static constexpr xdg_toplevel_listener kToplevel{toplevelConfigure, toplevelClose, toplevelBounds,
                                                    toplevelCapabilities};
 
+  // Every commit asking for a configure so far has been handled.
+  static void asked(void* data, wl_callback* callback, uint32_t) {
+    wl_callback_destroy(callback);
+    of(data).askedSync_ = nullptr;
+  }
+  static constexpr wl_callback_listener kAsked{asked};
+
   static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
     of(data).onPreferredScale(scale / 120.0);
   }
@@ -109,6 +116,8 @@ WaylandWindow::WaylandWindow(std::shared_ptr<Connection> connection,
 }
 
 WaylandWindow::~WaylandWindow() {
+  if (askedSync_)
+    wl_callback_destroy(askedSync_);
   connection_->remove(this);
   connection_->forgetInput(this);
   presenter_.reset();
@@ -231,6 +240,8 @@ void WaylandWindow::applyBounds() {
     zwlr_layer_surface_v1_set_margin(layer_, std::max(0, int(std::lround(bounds_.y / scale))), 0, 0,
                                      std::max(0, int(std::lround(bounds_.x / scale))));
     zwlr_layer_surface_v1_set_size(layer_, fullWidth ? 0 : uint32_t(width), uint32_t(height));
+    askedWidth_ = fullWidth ? 0 : width;
+    askedHeight_ = height;
   } else if (toplevel_) {
     const bool resizable = framing_.framed && framing_.resizable;
     xdg_toplevel_set_min_size(toplevel_, resizable ? 1 : width, resizable ? 1 : height);
@@ -270,20 +281,34 @@ void WaylandWindow::takeConfigure() {
 // draws its first frame (the fonts it needs take longer to load).
 void WaylandWindow::askEarly() {
   wl_surface_commit(surface_);
+  if (askedSync_)
+    wl_callback_destroy(askedSync_);
+  askedSync_ = wl_display_sync(connection_->display());
+  wl_callback_add_listener(askedSync_, &RoleEvents::kAsked, this);
   connection_->flush();
 }
 
 // By the first repaint (or the next wait for events) the program has placed
-// the window, and the first frame is for the configure that answered that.
+// the window, and the first frame is for the configure that answered that:
+// the latest, once every commit so far has been handled. When that has not
+// come yet, waiting for it here puts the first frame on screen now, not
+// after whatever the program does before it next waits; when it has, no
+// round trip waits on a compositor that is busy drawing.
 void WaylandWindow::askForConfigure() {
   if (!awaitingConfigure_)
     return;
   awaitingConfigure_ = false;
-  // Every answer is in once this returns; the latest is taken. Waiting for
-  // it here puts the first frame on screen now, not after whatever the
-  // program does before it next waits.
-  connection_->roundtrip();
+  connection_->dispatchArrived();
+  if (askedSync_ || !answersLatest())
+    connection_->roundtrip();
   takeConfigure();
+}
+
+// Whether the configure held is for the size asked for last (a layer
+// surface's; the compositor chooses a toplevel's).
+bool WaylandWindow::answersLatest() const {
+  return !configuredSize_.empty() && (askedWidth_ == 0 || configuredSize_.width == askedWidth_) &&
+         (askedHeight_ == 0 || configuredSize_.height == askedHeight_);
 }
 
 void WaylandWindow::flush() {
