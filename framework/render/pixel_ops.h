@@ -25,6 +25,33 @@ inline uint32_t over(uint32_t dst, uint32_t src) {
   return src + scalePixel(dst, 255 - alphaOf(src));
 }
 
+// Whole vectors stay inside the loops below: passed to or from a function
+// they would be an ABI matter between SSE2 and AVX builds.
+using PixelBytes = uint8_t __attribute__((vector_size(16)));
+using PixelLanes = uint16_t __attribute__((vector_size(32)));
+
+// Copies `n` premultiplied pixels scaled by factor / 255: what blending
+// them over transparency gives, without reading what is under them (a
+// picture fading in over nothing, as a compositor then puts it over the
+// rest).
+inline void scaleRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor) {
+  if (factor == 255) {
+    std::memcpy(out, in, size_t(n) * 4);
+    return;
+  }
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    PixelBytes src;
+    std::memcpy(&src, in + i, sizeof src);
+    // x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for x up to 255 * 255.
+    PixelLanes s = __builtin_convertvector(src, PixelLanes) * uint16_t(factor) + 128;
+    s = (s + (s >> 8)) >> 8;
+    src = __builtin_convertvector(s, PixelBytes);
+    std::memcpy(out + i, &src, sizeof src);
+  }
+  for (; i < n; ++i) out[i] = scalePixel(in[i], factor);
+}
+
 // Draws `n` premultiplied pixels, each scaled by factor / 255, over what is
 // under them: the pixels of `out` or, given `uniform`, that one value, which
 // `out` need not hold yet (it is written where the source is clear). Four
@@ -32,8 +59,10 @@ inline uint32_t over(uint32_t dst, uint32_t src) {
 // has), since this loop is what an animation frame costs.
 inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor,
                      std::optional<uint32_t> uniform = std::nullopt) {
-  using Bytes = uint8_t __attribute__((vector_size(16)));
-  using Lanes = uint16_t __attribute__((vector_size(32)));
+  if (uniform == 0u)
+    return scaleRow(out, in, n, factor);
+  using Bytes = PixelBytes;
+  using Lanes = PixelLanes;
   const uint16_t f = uint16_t(factor);
   const uint32_t under[4] = {uniform.value_or(0), uniform.value_or(0), uniform.value_or(0),
                              uniform.value_or(0)};
@@ -49,7 +78,7 @@ inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor,
     Bytes src, dst;
     std::memcpy(&src, words, sizeof src);
     std::memcpy(&dst, uniform ? under : out + i, sizeof dst);
-    // x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for x up to 255 * 255.
+    // As in scaleRow.
     Lanes s = __builtin_convertvector(src, Lanes) * f + 128;
     s = (s + (s >> 8)) >> 8;
     const Lanes a =

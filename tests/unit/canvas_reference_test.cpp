@@ -250,6 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {9, 4, 13, 5},
                    {clear(0), fill(kWhole, kDim, 0.7f), bitmap(6, 2, 0.5f)}},
         CanvasCase{"BitmapCutByTheTargetEdge", kWhole, {clear(0), bitmap(-5, 15, 0.8f)}},
+        // Over transparency a bitmap is only scaled, or copied when opaque.
+        CanvasCase{"BitmapFadingOverTransparency", kPart, {clear(0), bitmap(3, 2, 0.45f)}},
+        CanvasCase{"OpaqueBitmapOverTransparency", kWhole, {clear(0), bitmap(7, 6, 1)}},
         CanvasCase{"BitmapOutsideTheClip", kPart, {clear(0x30303030), bitmap(30, 0, 1)}},
         CanvasCase{"BitmapOverWrittenPixels", kPart, {bitmap(4, 4, 0.6f)}},
         CanvasCase{"BitmapAfterAPartialFill",

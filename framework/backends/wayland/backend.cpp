@@ -52,16 +52,27 @@ class WaylandBackend final : public platform::Backend {
   // way, the wait lasts until the compositor asks for the next (or any
   // other event comes), so a tick is drawn once it can be shown, and none
   // while the window is hidden and asked for nothing.
+  //
+  // While the fade runs, the compositor asks for the next frame before the
+  // next tick is due. Waking for that and then again for the tick would
+  // wake the program twice a frame; so until the tick it sleeps without
+  // watching the socket (the accessibility bus is still served), and then
+  // reads what came meanwhile. Input waits at most that long: under a frame.
   void waitEvents(double timeout) override {
-    if (anyFramePending())
-      timeout = -1;
+    const bool framePending = anyFramePending();
     Seat* seat = connection_->seat();
     const double repeat = seat ? seat->nextRepeat() : -1;
-    if (repeat >= 0) {
+    const auto soonest = [&](double wait) {
+      if (repeat < 0)
+        return wait;
       const double untilRepeat = std::max(repeat - now(), 0.0);
-      timeout = timeout < 0 ? untilRepeat : std::min(timeout, untilRepeat);
+      return wait < 0 ? untilRepeat : std::min(wait, untilRepeat);
+    };
+    if (framePending && timeout > 0) {
+      connection_->flush();
+      waitReadable(-1, toPollTimeout(soonest(timeout)));
     }
-    connection_->dispatch(toPollTimeout(timeout),
+    connection_->dispatch(toPollTimeout(soonest(framePending ? -1 : timeout)),
                           [this](int fd, int timeoutMs) { return waitReadable(fd, timeoutMs); });
     if (seat)
       seat->repeat(now());

@@ -247,6 +247,20 @@ void Connection::roundtrip() {
     fail();
 }
 
+void Connection::dispatchArrived() {
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0)
+      fail();
+  }
+  pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
+  if (poll(&socket, 1, 0) <= 0)
+    wl_display_cancel_read(display_);
+  else if (wl_display_read_events(display_) < 0)
+    fail();
+  if (wl_display_dispatch_pending(display_) < 0)
+    fail();
+}
+
 void Connection::flush() {
   while (wl_display_flush(display_) < 0) {
     if (errno != EAGAIN)

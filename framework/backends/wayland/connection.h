@@ -92,6 +92,9 @@ class Connection final : private OutputWatcher {
   // Waits until the compositor has handled every request so far, and
   // dispatches what it sent meanwhile.
   void roundtrip();
+  // Dispatches what the compositor has sent already, waiting for nothing
+  // (and letting no window send a frame).
+  void dispatchArrived();
   // Sends what is buffered, waiting while the socket is full, and lets every
   // window send a frame that was waiting.
   void flush();

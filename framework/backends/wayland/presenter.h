@@ -3,12 +3,12 @@
 // viewporter (a single-pixel buffer, or a 2 x 2 shm buffer shown through a
 // 1 x 1 source where that is not offered: a 1 x 1 shm buffer comes out
 // short when wlroots' software renderer stretches it). What is drawn over
-// the dim goes into one synchronized subsurface covering only its bounding
-// box, in shm buffers reused once the compositor releases them. Only the
-// areas something is drawn in are rasterised, straight into the buffer: the
-// rest of it stays the zero pages the kernel gave it, which cost no memory. Frames go out one at
-// a time, paced by frame callbacks, each in one commit of the window's
-// surface, so every frame is seen whole.
+// the dim goes into a few synchronized subsurfaces, one for each group of
+// parts lying close together (the logo with its caption, the "X" in the
+// corner), each covering only its group's box: the window's mostly
+// transparent middle is in no buffer. Frames go out one at a time, paced
+// by frame callbacks, each in one commit of the window's surface, so every
+// frame is seen whole.
 #pragma once
 
 #include <wayland-client.h>
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "framework/backends/wayland/connection.h"
+#include "framework/backends/wayland/part_surface.h"
 #include "framework/backends/wayland/shm_buffer.h"
-#include "framework/base/bitmap.h"
 #include "framework/base/display_list.h"
 
 struct wp_viewport;
@@ -28,7 +28,7 @@ namespace gui::backends::wayland {
 
 class Presenter {
  public:
-  // `surface` is the window's; the presenter adds the parts' subsurface.
+  // `surface` is the window's; the presenter adds the parts' subsurfaces.
   Presenter(const Globals& globals, wl_surface* surface);
   ~Presenter();
   Presenter(const Presenter&) = delete;
@@ -39,7 +39,7 @@ class Presenter {
   void setGeometry(int logicalWidth, int logicalHeight, double scale);
   // Takes a repaint, shown with the next frame. False when a repaint of
   // part of the window cannot be shown on its own (the dim changed, or
-  // something is drawn outside the parts' box): the window needs a whole
+  // something is drawn outside the parts' boxes): the window needs a whole
   // repaint then.
   bool present(const DisplayList& list);
   // Sends what is waiting, unless the compositor is still showing the
@@ -58,19 +58,14 @@ class Presenter {
   void setDim(uint32_t premultiplied);
   wl_buffer* makeDimBuffer(uint32_t premultiplied);
   void releaseDim();
-  struct Buffer;
-  void placeParts(const PixelRect& bounds);
+  void placeParts(const DisplayList& list, size_t firstPart);
+  PixelRect snapped(const PixelRect& bounds) const;
+  bool inParts(const DisplayList& list, size_t firstPart) const;
   void drawParts(const DisplayList& list, size_t firstPart, const PixelRect& area);
-  void drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region, Buffer& into);
-  Buffer* backBuffer(const PixelRect& redrawn);
-  void commitParts();
 
   const Globals& globals_;
   wl_surface* surface_;
   wp_viewport* viewport_;
-  wl_surface* partsSurface_;
-  wl_subsurface* subsurface_;
-  wp_viewport* partsViewport_;
 
   bool configured_ = false;  // nothing may be attached before the first configure
   int logicalWidth_ = 1, logicalHeight_ = 1;
@@ -83,20 +78,9 @@ class Presenter {
   std::unique_ptr<ShmBuffer> dimPixels_;  // behind dimBuffer_ without single-pixel buffers
   bool dimChanged_ = false;
 
-  PixelRect box_;  // the parts' box in the window's physical pixels
-  bool boxChanged_ = false;
-  // In box coordinates: what changed since the buffer was last drawn, and
-  // where it may hold anything but transparency.
-  struct Buffer {
-    std::unique_ptr<ShmBuffer> pixels;
-    std::vector<PixelRect> stale, painted;
-  };
-  std::vector<Buffer> buffers_;  // never more than kMostBuffers: pointers into it stay good
-  Buffer* front_ = nullptr;      // the latest committed
-  Buffer* back_ = nullptr;       // being drawn for the next frame
-  PixelRect damage_;             // drawn in back_ since, in box coordinates
-  PixelRect missed_;             // repainted with no buffer to draw in, window coordinates
-  DisplayList partsList_;
+  // Made as groups are first needed, then kept: taking a subsurface away
+  // unmaps it at once, outside any frame; one not needed shows nothing.
+  std::vector<std::unique_ptr<PartSurface>> parts_;
 
   wl_callback* frame_ = nullptr;  // the frame the compositor has not yet shown
 };

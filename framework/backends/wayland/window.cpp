@@ -82,6 +82,13 @@ struct RoleEvents {
   static constexpr xdg_toplevel_listener kToplevel{toplevelConfigure, toplevelClose, toplevelBounds,
                                                    toplevelCapabilities};
 
+  // Every commit asking for a configure so far has been handled.
+  static void asked(void* data, wl_callback* callback, uint32_t) {
+    wl_callback_destroy(callback);
+    of(data).askedSync_ = nullptr;
+  }
+  static constexpr wl_callback_listener kAsked{asked};
+
   static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
     of(data).onPreferredScale(scale / 120.0);
   }
@@ -106,6 +113,8 @@ WaylandWindow::WaylandWindow(std::shared_ptr<Connection> connection,
 }
 
 WaylandWindow::~WaylandWindow() {
+  if (askedSync_)
+    wl_callback_destroy(askedSync_);
   connection_->remove(this);
   connection_->forgetInput(this);
   presenter_.reset();
@@ -147,8 +156,11 @@ void WaylandWindow::setBounds(const PixelRect& bounds) {
     height_ = bounds_.height;
   }
   applyBounds();
-  if (configured_)
+  if (configured_) {
     wl_surface_commit(surface_);  // the compositor answers with a configure
+  } else if (awaitingConfigure_) {
+    askEarly();
+  }
 }
 
 void WaylandWindow::setDecoration(const platform::Decoration& decoration) {
@@ -163,6 +175,7 @@ void WaylandWindow::setVisible(bool visible) {
     if (!layer_ && !toplevel_)
       makeRole();
     awaitingConfigure_ = true;
+    askEarly();
   } else {
     wl_surface_attach(surface_, nullptr, 0, 0);
     wl_surface_commit(surface_);
@@ -228,6 +241,8 @@ void WaylandWindow::applyBounds() {
     zwlr_layer_surface_v1_set_margin(layer_, std::max(0, int(std::lround(bounds_.y / scale))), 0, 0,
                                      std::max(0, int(std::lround(bounds_.x / scale))));
     zwlr_layer_surface_v1_set_size(layer_, fullWidth ? 0 : uint32_t(width), uint32_t(height));
+    askedWidth_ = fullWidth ? 0 : width;
+    askedHeight_ = height;
   } else if (toplevel_) {
     const bool resizable = framing_.framed && framing_.resizable;
     xdg_toplevel_set_min_size(toplevel_, resizable ? 1 : width, resizable ? 1 : height);
@@ -260,20 +275,41 @@ void WaylandWindow::takeConfigure() {
   }
 }
 
-// The commit without a buffer that the compositor answers with the
-// configure that lets the window be drawn. It waits for the first repaint
-// (or the next wait for events): the program places the window after
-// showing it, and the first configure should be for that place.
+// The commits without a buffer that the compositor answers with the
+// configure that lets the window be drawn: one as the window is shown and
+// again each time it is placed before its first repaint, each sent at once,
+// so that the compositor works out the window's place while the program
+// draws its first frame (the fonts it needs take longer to load).
+void WaylandWindow::askEarly() {
+  wl_surface_commit(surface_);
+  if (askedSync_)
+    wl_callback_destroy(askedSync_);
+  askedSync_ = wl_display_sync(connection_->display());
+  wl_callback_add_listener(askedSync_, &RoleEvents::kAsked, this);
+  connection_->flush();
+}
+
+// By the first repaint (or the next wait for events) the program has placed
+// the window, and the first frame is for the configure that answered that:
+// the latest, once every commit so far has been handled. When that has not
+// come yet, waiting for it here puts the first frame on screen now, not
+// after whatever the program does before it next waits; when it has, no
+// round trip waits on a compositor that is busy drawing.
 void WaylandWindow::askForConfigure() {
   if (!awaitingConfigure_)
     return;
   awaitingConfigure_ = false;
-  applyBounds();
-  wl_surface_commit(surface_);
-  // The answer comes at once; waiting for it here puts the first frame on
-  // screen now, not after whatever the program does before it next waits.
-  connection_->roundtrip();
+  connection_->dispatchArrived();
+  if (askedSync_ || !answersLatest())
+    connection_->roundtrip();
   takeConfigure();
+}
+
+// Whether the configure held is for the size asked for last (a layer
+// surface's; the compositor chooses a toplevel's).
+bool WaylandWindow::answersLatest() const {
+  return !configuredSize_.empty() && (askedWidth_ == 0 || configuredSize_.width == askedWidth_) &&
+         (askedHeight_ == 0 || configuredSize_.height == askedHeight_);
 }
 
 void WaylandWindow::flush() {
@@ -312,6 +348,8 @@ void WaylandWindow::onOutputsChanged() {
   applyBounds();
   if (configured_)
     wl_surface_commit(surface_);
+  else if (awaitingConfigure_)
+    askEarly();
 }
 
 // The core takes a new scale as other platforms give it: the display's

@@ -60,7 +60,9 @@ class WaylandWindow final : public platform::NativeWindow,
   void makeLayerSurface();
   void makeToplevel();
   void applyBounds();
+  void askEarly();
   void askForConfigure();
+  bool answersLatest() const;
   void onConfigured(int logicalWidth, int logicalHeight);
   void takeConfigure();
   double wantedScale() const;
@@ -90,7 +92,9 @@ class WaylandWindow final : public platform::NativeWindow,
   PixelRect configuredSize_;                  // logical, from a configure not yet taken
   int pendingWidth_ = 0, pendingHeight_ = 0;  // a toplevel's configure before its serial
   bool visible_ = false;
-  bool awaitingConfigure_ = false;  // shown, the first commit not yet made
+  bool awaitingConfigure_ = false;        // shown, the first configure not yet taken
+  wl_callback* askedSync_ = nullptr;      // answers once the latest early commit is handled
+  int askedWidth_ = 0, askedHeight_ = 0;  // a layer surface's size asked for, logical; 0: any
   bool configured_ = false;
   double pointerX_ = 0, pointerY_ = 0;
 };
