@@ -94,7 +94,7 @@ using services::unix::FontMatches;
 using services::unix::sharedFontSystem;
 
 std::string defaultUiFontFamily() {
-  return FontMatches(sharedFontSystem()->config.get(), FontRequest{}).at(0).family;
+  return FontMatches(sharedFontSystem()->config(), FontRequest{}).at(0).family;
 }
 
 }  // namespace gui::platform

@@ -1,14 +1,20 @@
 // What both font libraries keep between calls: fontconfig's configuration
-// (the list of installed fonts, read from disk) and FreeType's library
-// instance. Every open face shares one, so opening the next font reads
-// nothing again; the last face to close releases it.
+// (the list of installed fonts, read from disk), FreeType's library instance
+// and the font files found so far. Every open face shares one, so opening the
+// next font reads nothing again; the last face to close releases it.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+
+#include "framework/platform/services.h"
+#include "framework/services/unix/font_match.h"
 
 namespace gui::services::unix {
 
@@ -20,9 +26,36 @@ struct FreeTypeDeleter {
   void operator()(FT_Library library) const { FT_Done_FreeType(library); }
 };
 
-struct FontSystem {
-  std::unique_ptr<FcConfig, FontConfigDeleter> config;
-  std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> freetype;
+class FontSystem {
+ public:
+  FontSystem();  // throws PlatformError when FreeType cannot start
+  ~FontSystem();
+  FontSystem(const FontSystem&) = delete;
+  FontSystem& operator=(const FontSystem&) = delete;
+
+  FT_Library freetype() const { return freetype_.get(); }
+
+  // fontconfig's configuration, read again if it was let go. Throws
+  // PlatformError.
+  FcConfig* config();
+  void setConfig(std::unique_ptr<FcConfig, FontConfigDeleter> config);
+  // Lets go of the configuration, its caches and the memory it took; the
+  // files already found stay known.
+  void releaseConfig();
+
+  // The file that served a request of this family and style before, if any:
+  // the same request at another size needs no lookup.
+  const FontFile* found(const platform::FontRequest& request) const;
+  void remember(const platform::FontRequest& request, const FontFile& file);
+  void forget(const platform::FontRequest& request);
+
+ private:
+  using Style = std::tuple<std::string, int, bool>;
+  static Style styleOf(const platform::FontRequest& request);
+
+  std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> freetype_;
+  std::unique_ptr<FcConfig, FontConfigDeleter> config_;
+  std::map<Style, FontFile> found_;
 };
 
 // The one in use, or a new one. Throws PlatformError when either library
@@ -33,5 +66,12 @@ std::shared_ptr<FontSystem> sharedFontSystem();
 // as long as connecting to the display and making the window: the first
 // sharedFontSystem() then waits only for what is left of it.
 void startLoadingFontSystem();
+
+// Lets go of fontconfig's configuration, when the fonts in use hold one. It
+// is wanted for the lookups of a window's first frame; called when the
+// program turns to decoding its pictures, which come after that frame's text
+// (a picture is left out of the first frame). A font looked up later reads
+// the configuration again; one looked up before at another size does not.
+void releaseFontConfiguration();
 
 }  // namespace gui::services::unix
