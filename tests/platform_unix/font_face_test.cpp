@@ -16,7 +16,6 @@
 
 #include "framework/base/errors.h"
 #include "framework/platform/services.h"
-#include "framework/services/unix/font_system.h"
 
 namespace gui::platform {
 namespace {
@@ -144,20 +143,20 @@ TEST_F(BrokenBestMatch, FailsWithAPlatformErrorWhenNoneDraws) {
   }
 }
 
-// Once fontconfig is let go, a family and style opened before opens at
-// another size from the file found then, without it; a style not found yet
-// reads the configuration again (here one that names no font).
-using ReleasedConfiguration = FontconfigFile;
+// The user-interface font's regular and bold weights are found with the
+// configuration, which is then let go: they open at any size without it, and
+// another style reads the configuration again (here one that names no font).
+using FoundAhead = FontconfigFile;
 
-TEST_F(ReleasedConfiguration, TheFilesFoundServeOtherSizes) {
-  auto small = openFont(uiFont(14));  // keeps what was found
-  services::unix::releaseFontConfiguration();
+TEST_F(FoundAhead, TheCommonWeightsOpenWithoutALookup) {
+  auto regular = openFont(uiFont(14));  // keeps what was found while it is open
   useNoFonts();
-  auto large = openFont(uiFont(28));
-  EXPECT_GT(large->glyph(U'X').height, small->glyph(U'X').height);
-  FontRequest bold = uiFont(14);
+  FontRequest bold = uiFont(28);
   bold.weight = 700;
-  EXPECT_THROW(openFont(bold), PlatformError);
+  EXPECT_GT(openFont(bold)->glyph(U'X').height, regular->glyph(U'X').height);
+  FontRequest italic = uiFont(14);
+  italic.italic = true;
+  EXPECT_THROW(openFont(italic), PlatformError);
 }
 
 }  // namespace

@@ -94,7 +94,10 @@ using services::unix::FontMatches;
 using services::unix::sharedFontSystem;
 
 std::string defaultUiFontFamily() {
-  return FontMatches(sharedFontSystem()->config(), FontRequest{}).at(0).family;
+  const auto system = sharedFontSystem();
+  if (const auto* files = system->found(FontRequest{}); files && !files->empty())
+    return files->front().family;
+  return FontMatches(system->config(), FontRequest{}).at(0).family;
 }
 
 }  // namespace gui::platform

@@ -4,6 +4,8 @@
 
 #include <future>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "framework/base/errors.h"
 #include "framework/services/unix/descriptor_limit.h"
@@ -22,9 +24,34 @@ std::unique_ptr<FcConfig, FontConfigDeleter> loadConfig() {
   return config;
 }
 
+// The user-interface font in the weights nearly every window draws its text
+// in. Found with the configuration, they need no lookup later, and fontconfig
+// is let go before the first frame is drawn.
+constexpr int kCommonWeights[] = {400, 700};
+// Of a request's matches, best first, those kept: enough for a broken best
+// match to give way to the next without a lookup.
+constexpr int kFilesKept = 4;
+
+void findAhead(FontSystem& system, const platform::FontRequest& request) {
+  try {
+    const FontMatches matches(system.config(), request);
+    std::vector<FontFile> files;
+    for (int i = 0; i < matches.size() && int(files.size()) < kFilesKept; ++i) {
+      FontFile file = matches.at(i);
+      if (!file.path.empty())
+        files.push_back(std::move(file));
+    }
+    system.remember(request, std::move(files));
+  } catch (const PlatformError&) {
+    // No font fits: the request itself reports it.
+  }
+}
+
 std::shared_ptr<FontSystem> loadFontSystem() {
   auto system = std::make_shared<FontSystem>();
   system->setConfig(loadConfig());
+  for (const int weight : kCommonWeights) findAhead(*system, {.weight = weight});
+  system->releaseConfig();
   return system;
 }
 
@@ -72,13 +99,13 @@ FontSystem::Style FontSystem::styleOf(const platform::FontRequest& request) {
   return {request.family, request.weight, request.italic};
 }
 
-const FontFile* FontSystem::found(const platform::FontRequest& request) const {
+const std::vector<FontFile>* FontSystem::found(const platform::FontRequest& request) const {
   const auto it = found_.find(styleOf(request));
   return it == found_.end() ? nullptr : &it->second;
 }
 
-void FontSystem::remember(const platform::FontRequest& request, const FontFile& file) {
-  found_.insert_or_assign(styleOf(request), file);
+void FontSystem::remember(const platform::FontRequest& request, std::vector<FontFile> files) {
+  found_.insert_or_assign(styleOf(request), std::move(files));
 }
 
 void FontSystem::forget(const platform::FontRequest& request) {
@@ -99,12 +126,6 @@ std::shared_ptr<FontSystem> sharedFontSystem() {
   auto system = loading.valid() ? loading.get() : loadFontSystem();
   current = system;
   return system;
-}
-
-void releaseFontConfiguration() {
-  std::lock_guard lock(mutex);
-  if (auto system = current.lock())
-    system->releaseConfig();
 }
 
 }  // namespace gui::services::unix

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "framework/platform/services.h"
 #include "framework/services/unix/font_match.h"
@@ -43,10 +44,10 @@ class FontSystem {
   // files already found stay known.
   void releaseConfig();
 
-  // The file that served a request of this family and style before, if any:
-  // the same request at another size needs no lookup.
-  const FontFile* found(const platform::FontRequest& request) const;
-  void remember(const platform::FontRequest& request, const FontFile& file);
+  // The files found for a request of this family and style, best first, if
+  // any: the same request at another size needs no lookup.
+  const std::vector<FontFile>* found(const platform::FontRequest& request) const;
+  void remember(const platform::FontRequest& request, std::vector<FontFile> files);
   void forget(const platform::FontRequest& request);
 
  private:
@@ -55,7 +56,7 @@ class FontSystem {
 
   std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> freetype_;
   std::unique_ptr<FcConfig, FontConfigDeleter> config_;
-  std::map<Style, FontFile> found_;
+  std::map<Style, std::vector<FontFile>> found_;
 };
 
 // The one in use, or a new one. Throws PlatformError when either library
@@ -66,12 +67,5 @@ std::shared_ptr<FontSystem> sharedFontSystem();
 // as long as connecting to the display and making the window: the first
 // sharedFontSystem() then waits only for what is left of it.
 void startLoadingFontSystem();
-
-// Lets go of fontconfig's configuration, when the fonts in use hold one. It
-// is wanted for the lookups of a window's first frame; called when the
-// program turns to decoding its pictures, which come after that frame's text
-// (a picture is left out of the first frame). A font looked up later reads
-// the configuration again; one looked up before at another size does not.
-void releaseFontConfiguration();
 
 }  // namespace gui::services::unix

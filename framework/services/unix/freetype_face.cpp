@@ -159,7 +159,7 @@ std::unique_ptr<platform::FontFace> lookUpFace(const std::shared_ptr<FontSystem>
       continue;
     try {
       auto face = openUsableFace(system, file, request.pixelSize);
-      system->remember(request, file);
+      system->remember(request, {file});
       return face;
     } catch (const PlatformError& error) {
       if (firstFailure.empty())
@@ -186,15 +186,17 @@ using services::unix::sharedFontSystem;
 
 std::unique_ptr<FontFace> openFont(const FontRequest& request) {
   auto system = sharedFontSystem();
-  if (const FontFile* file = system->found(request)) {
-    try {
-      return openUsableFace(system, *file, request.pixelSize);
-    } catch (const PlatformError&) {
-      system->forget(request);  // looked up again below
+  if (const auto* files = system->found(request)) {
+    for (const FontFile& file : *files) {
+      try {
+        return openUsableFace(system, file, request.pixelSize);
+      } catch (const PlatformError&) {
+        // the next one, then a lookup of all
+      }
     }
+    system->forget(request);
   }
-  auto face = lookUpFace(system, request);
-  return face;
+  return lookUpFace(system, request);
 }
 
 }  // namespace gui::platform

@@ -17,7 +17,6 @@
 #include "framework/base/errors.h"
 #include "framework/platform/services.h"
 #include "framework/services/png_chunks.h"
-#include "framework/services/unix/font_system.h"
 
 namespace gui::services::unix {
 namespace {
@@ -135,11 +134,8 @@ namespace gui::platform {
 
 using services::checkPngChunks;
 using services::unix::PngRowDecoder;
-using services::unix::releaseFontConfiguration;
 
 std::unique_ptr<RowDecoder> openPng(std::span<const uint8_t> bytes) {
-  // The decode's buffers then take the place of what finding the fonts took.
-  releaseFontConfiguration();
   // A hostile header is refused before libpng allocates anything.
   checkPngChunks(bytes);
   auto decoder = std::make_unique<PngRowDecoder>(bytes);
