@@ -18,9 +18,11 @@ std::unique_ptr<FcConfig, FontConfigDeleter> loadConfig() {
   // report every font as missing.
   if (const std::string shortage = descriptorShortage(); !shortage.empty())
     throw PlatformError("cannot read the font configuration: " + shortage);
-  std::unique_ptr<FcConfig, FontConfigDeleter> config(FcInitLoadConfigAndFonts());
-  if (!config)
+  std::unique_ptr<FcConfig, FontConfigDeleter> config(fontconfig().InitLoadConfigAndFonts());
+  if (!config) {
+    unloadFontconfig();
     throw PlatformError("fontconfig cannot load the font configuration");
+  }
   return config;
 }
 
@@ -87,9 +89,9 @@ void FontSystem::releaseConfig() {
   if (!config_)
     return;
   config_.reset();
-  // The caches fontconfig maps and the rest of its state; it starts afresh
-  // when a font is looked up again.
-  FcFini();
+  // The caches fontconfig maps, the rest of its state and its code; it is
+  // loaded afresh when a font is looked up again.
+  unloadFontconfig();
   // What it took from the heaps, the loading thread's among them, goes back
   // to the system.
   malloc_trim(0);

@@ -1,7 +1,7 @@
 // What both font libraries keep between calls: fontconfig's configuration
-// (the list of installed fonts, read from disk), FreeType's library instance
-// and the font files found so far. Every open face shares one, so opening the
-// next font reads nothing again; the last face to close releases it.
+// (the list of installed fonts, read from disk) while fonts are looked up,
+// FreeType's library instance and the font files found so far. Every open face shares one, so
+// opening the next font reads nothing again; the last face to close releases it.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
@@ -16,11 +16,12 @@
 
 #include "framework/platform/services.h"
 #include "framework/services/unix/font_match.h"
+#include "framework/services/unix/fontconfig_library.h"
 
 namespace gui::services::unix {
 
 struct FontConfigDeleter {
-  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+  void operator()(FcConfig* config) const { fontconfig().ConfigDestroy(config); }
 };
 
 struct FreeTypeDeleter {
