@@ -51,7 +51,7 @@ void findAhead(FontSystem& system, const platform::FontRequest& request) {
 
 std::shared_ptr<FontSystem> loadFontSystem() {
   auto system = std::make_shared<FontSystem>();
-  system->setConfig(loadConfig());
+  system->config();  // what goes wrong here is reported at the first font
   for (const int weight : kCommonWeights) findAhead(*system, {.weight = weight});
   system->releaseConfig();
   return system;
@@ -79,10 +79,6 @@ FcConfig* FontSystem::config() {
   if (!config_)
     config_ = loadConfig();
   return config_.get();
-}
-
-void FontSystem::setConfig(std::unique_ptr<FcConfig, FontConfigDeleter> config) {
-  config_ = std::move(config);
 }
 
 void FontSystem::releaseConfig() {

@@ -1,7 +1,8 @@
 // What both font libraries keep between calls: fontconfig's configuration
 // (the list of installed fonts, read from disk) while fonts are looked up,
-// FreeType's library instance and the font files found so far. Every open face shares one, so
-// opening the next font reads nothing again; the last face to close releases it.
+// FreeType's library instance and the font files found so far. Every open
+// face shares one, so opening the next font reads nothing again; the last
+// face to close releases it.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
@@ -37,10 +38,9 @@ class FontSystem {
 
   FT_Library freetype() const { return freetype_.get(); }
 
-  // fontconfig's configuration, read again if it was let go. Throws
-  // PlatformError.
+  // fontconfig's configuration, read (again, if it was let go) when there is
+  // none. Throws PlatformError.
   FcConfig* config();
-  void setConfig(std::unique_ptr<FcConfig, FontConfigDeleter> config);
   // Lets go of the configuration, its caches and the memory it took; the
   // files already found stay known.
   void releaseConfig();
