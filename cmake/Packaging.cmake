@@ -63,6 +63,9 @@ else()
   # Dependencies from the libraries the binaries link, as dpkg-shlibdeps
   # finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # fontconfig is loaded at run time, where dpkg-shlibdeps cannot see it;
+  # the version is the one its shlibs file gives.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1 (>= 2.13)")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

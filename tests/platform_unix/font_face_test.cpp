@@ -20,27 +20,42 @@
 namespace gui::platform {
 namespace {
 
-// A machine with no fonts: fontconfig reads a configuration that names no
-// font folder. The configuration is read when no face is open, as here.
-class NoFontsInstalled : public testing::Test {
+// Points fontconfig at another configuration file for one test.
+class FontconfigFile : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* file = std::getenv("FONTCONFIG_FILE"))
-      saved_ = file;
-    const std::string path = testing::TempDir() + "no-fonts.conf";
-    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    setenv("FONTCONFIG_FILE", path.c_str(), 1);
-  }
   void TearDown() override {
     if (saved_) {
       setenv("FONTCONFIG_FILE", saved_->c_str(), 1);
-    } else {
+    } else if (changed_) {
       unsetenv("FONTCONFIG_FILE");
     }
   }
 
+  void useFile(const std::string& path) {
+    if (!changed_) {
+      if (const char* file = std::getenv("FONTCONFIG_FILE"))
+        saved_ = file;
+      changed_ = true;
+    }
+    setenv("FONTCONFIG_FILE", path.c_str(), 1);
+  }
+
+  // A machine with no fonts: a configuration that names no font folder.
+  void useNoFonts() {
+    const std::string path = testing::TempDir() + "no-fonts.conf";
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    useFile(path);
+  }
+
  private:
+  bool changed_ = false;
   std::optional<std::string> saved_;
+};
+
+// The configuration is read when no face is open, as here.
+class NoFontsInstalled : public FontconfigFile {
+ protected:
+  void SetUp() override { useNoFonts(); }
 };
 
 TEST_F(NoFontsInstalled, FontRequestsFailWithAPlatformError) {
@@ -74,25 +89,19 @@ void writeBrokenCopy(const std::string& from, const std::string& to) {
 
 // The best match for the default family is a broken copy of the font that
 // would otherwise be chosen; the real font folders hold the ones after it.
-class BrokenBestMatch : public testing::Test {
+class BrokenBestMatch : public FontconfigFile {
  protected:
   static constexpr const char* kGood = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
   void SetUp() override {
     if (!std::ifstream(kGood))
       GTEST_SKIP() << kGood << " is not installed (scripts/install-deps.sh)";
-    if (const char* file = std::getenv("FONTCONFIG_FILE"))
-      saved_ = file;
     folder_ = testing::TempDir() + "broken-fonts-" + std::to_string(getpid());
     std::filesystem::create_directories(folder_ + "/fonts");
     writeBrokenCopy(kGood, folder_ + "/fonts/DejaVuSans.ttf");
   }
   void TearDown() override {
-    if (saved_) {
-      setenv("FONTCONFIG_FILE", saved_->c_str(), 1);
-    } else {
-      unsetenv("FONTCONFIG_FILE");
-    }
+    FontconfigFile::TearDown();
     std::filesystem::remove_all(folder_);
   }
 
@@ -104,11 +113,10 @@ class BrokenBestMatch : public testing::Test {
                         << (withGood ? "<dir>/usr/share/fonts</dir>\n" : "")
                         << "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
                         << "<cachedir>" << folder_ << "/cache</cachedir>\n</fontconfig>\n";
-    setenv("FONTCONFIG_FILE", path.c_str(), 1);
+    useFile(path);
   }
 
  private:
-  std::optional<std::string> saved_;
   std::string folder_;
 };
 
@@ -133,6 +141,22 @@ TEST_F(BrokenBestMatch, FailsWithAPlatformErrorWhenNoneDraws) {
               std::string_view::npos)
         << error.what();
   }
+}
+
+// The user-interface font's regular and bold weights are found with the
+// configuration, which is then let go: they open at any size without it, and
+// another style reads the configuration again (here one that names no font).
+using FoundAhead = FontconfigFile;
+
+TEST_F(FoundAhead, TheCommonWeightsOpenWithoutALookup) {
+  auto regular = openFont(uiFont(14));  // keeps what was found while it is open
+  useNoFonts();
+  FontRequest bold = uiFont(28);
+  bold.weight = 700;
+  EXPECT_GT(openFont(bold)->glyph(U'X').height, regular->glyph(U'X').height);
+  FontRequest italic = uiFont(14);
+  italic.italic = true;
+  EXPECT_THROW(openFont(italic), PlatformError);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/platform/services.h"
+#include "framework/services/unix/fontconfig_library.h"
 
 namespace gui::services::unix {
 
@@ -33,6 +34,7 @@ class FontMatches {
   FontFile at(int i) const;
 
  private:
+  const Fontconfig& fc_;
   FcConfig* config_;
   std::string family_;
   FcPattern* pattern_ = nullptr;

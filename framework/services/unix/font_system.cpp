@@ -1,7 +1,11 @@
 #include "framework/services/unix/font_system.h"
 
+#include <malloc.h>
+
 #include <future>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "framework/base/errors.h"
 #include "framework/services/unix/descriptor_limit.h"
@@ -9,19 +13,47 @@
 namespace gui::services::unix {
 namespace {
 
-std::shared_ptr<FontSystem> loadFontSystem() {
+std::unique_ptr<FcConfig, FontConfigDeleter> loadConfig() {
   // Without a free descriptor fontconfig would read no configuration and
   // report every font as missing.
   if (const std::string shortage = descriptorShortage(); !shortage.empty())
     throw PlatformError("cannot read the font configuration: " + shortage);
-  auto system = std::make_shared<FontSystem>();
-  system->config.reset(FcInitLoadConfigAndFonts());
-  if (!system->config)
+  std::unique_ptr<FcConfig, FontConfigDeleter> config(fontconfig().InitLoadConfigAndFonts());
+  if (!config) {
+    unloadFontconfig();
     throw PlatformError("fontconfig cannot load the font configuration");
-  FT_Library freetype = nullptr;
-  if (FT_Init_FreeType(&freetype) != 0)
-    throw PlatformError("FreeType cannot start");
-  system->freetype.reset(freetype);
+  }
+  return config;
+}
+
+// The user-interface font in the weights nearly every window draws its text
+// in. Found with the configuration, they need no lookup later, and fontconfig
+// is let go before the first frame is drawn.
+constexpr int kCommonWeights[] = {400, 700};
+// Of a request's matches, best first, those kept: enough for a broken best
+// match to give way to the next without a lookup.
+constexpr int kFilesKept = 4;
+
+void findAhead(FontSystem& system, const platform::FontRequest& request) {
+  try {
+    const FontMatches matches(system.config(), request);
+    std::vector<FontFile> files;
+    for (int i = 0; i < matches.size() && int(files.size()) < kFilesKept; ++i) {
+      FontFile file = matches.at(i);
+      if (!file.path.empty())
+        files.push_back(std::move(file));
+    }
+    system.remember(request, std::move(files));
+  } catch (const PlatformError&) {
+    // No font fits: the request itself reports it.
+  }
+}
+
+std::shared_ptr<FontSystem> loadFontSystem() {
+  auto system = std::make_shared<FontSystem>();
+  system->config();  // what goes wrong here is reported at the first font
+  for (const int weight : kCommonWeights) findAhead(*system, {.weight = weight});
+  system->releaseConfig();
   return system;
 }
 
@@ -31,6 +63,52 @@ std::weak_ptr<FontSystem> current;
 std::future<std::shared_ptr<FontSystem>> loading;
 
 }  // namespace
+
+FontSystem::FontSystem() {
+  FT_Library freetype = nullptr;
+  if (FT_Init_FreeType(&freetype) != 0)
+    throw PlatformError("FreeType cannot start");
+  freetype_.reset(freetype);
+}
+
+FontSystem::~FontSystem() {
+  releaseConfig();
+}
+
+FcConfig* FontSystem::config() {
+  if (!config_)
+    config_ = loadConfig();
+  return config_.get();
+}
+
+void FontSystem::releaseConfig() {
+  if (!config_)
+    return;
+  config_.reset();
+  // The caches fontconfig maps, the rest of its state and its code; it is
+  // loaded afresh when a font is looked up again.
+  unloadFontconfig();
+  // What it took from the heaps, the loading thread's among them, goes back
+  // to the system.
+  malloc_trim(0);
+}
+
+FontSystem::Style FontSystem::styleOf(const platform::FontRequest& request) {
+  return {request.family, request.weight, request.italic};
+}
+
+const std::vector<FontFile>* FontSystem::found(const platform::FontRequest& request) const {
+  const auto it = found_.find(styleOf(request));
+  return it == found_.end() ? nullptr : &it->second;
+}
+
+void FontSystem::remember(const platform::FontRequest& request, std::vector<FontFile> files) {
+  found_.insert_or_assign(styleOf(request), std::move(files));
+}
+
+void FontSystem::forget(const platform::FontRequest& request) {
+  found_.erase(styleOf(request));
+}
 
 void startLoadingFontSystem() {
   std::lock_guard lock(mutex);

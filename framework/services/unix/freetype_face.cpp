@@ -17,6 +17,7 @@
 #include "framework/platform/services.h"
 #include "framework/services/unix/descriptor_limit.h"
 #include "framework/services/unix/font_match.h"
+#include "framework/services/unix/font_stream.h"
 #include "framework/services/unix/font_system.h"
 
 namespace gui::services::unix {
@@ -42,9 +43,10 @@ std::string describe(char32_t codepoint) {
 class FreeTypeFace final : public platform::FontFace {
  public:
   FreeTypeFace(std::shared_ptr<FontSystem> system, const FontFile& file, float pixelSize)
-      : system_(std::move(system)), name_(file.path), embolden_(file.embolden) {
+      : system_(std::move(system)), stream_(file.path), name_(file.path), embolden_(file.embolden) {
     FT_Face face = nullptr;
-    if (FT_New_Face(system_->freetype.get(), file.path.c_str(), file.index, &face) != 0) {
+    const FT_Open_Args args = stream_.args();
+    if (FT_Open_Face(system_->freetype(), &args, file.index, &face) != 0) {
       throw PlatformError("FreeType cannot open the font file " + name_);
     }
     face_.reset(face);
@@ -129,6 +131,7 @@ class FreeTypeFace final : public platform::FontFace {
 
   // Declared before the face, so the face is released first.
   std::shared_ptr<FontSystem> system_;
+  FontStream stream_;
   std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
   std::string name_;
   bool embolden_;
@@ -144,28 +147,20 @@ std::unique_ptr<platform::FontFace> openUsableFace(std::shared_ptr<FontSystem> s
   return face;
 }
 
-}  // namespace
-
-}  // namespace gui::services::unix
-
-namespace gui::platform {
-
-using services::unix::descriptorShortage;
-using services::unix::FontFile;
-using services::unix::FontMatches;
-using services::unix::openUsableFace;
-using services::unix::sharedFontSystem;
-
-std::unique_ptr<FontFace> openFont(const FontRequest& request) {
-  auto system = sharedFontSystem();
-  const FontMatches matches(system->config.get(), request);
+// The first of fontconfig's matches that opens and draws; remembered for the
+// request's family and style.
+std::unique_ptr<platform::FontFace> lookUpFace(const std::shared_ptr<FontSystem>& system,
+                                               const platform::FontRequest& request) {
+  const FontMatches matches(system->config(), request);
   std::string firstFailure;
   for (int i = 0; i < matches.size(); ++i) {
     const FontFile file = matches.at(i);
     if (file.path.empty())
       continue;
     try {
-      return openUsableFace(system, file, request.pixelSize);
+      auto face = openUsableFace(system, file, request.pixelSize);
+      system->remember(request, {file});
+      return face;
     } catch (const PlatformError& error) {
       if (firstFailure.empty())
         firstFailure = error.what();
@@ -176,6 +171,32 @@ std::unique_ptr<FontFace> openFont(const FontRequest& request) {
     throw PlatformError("cannot read the fonts: " + shortage);
   throw PlatformError("no installed font can be drawn (" + std::to_string(matches.size()) +
                       " tried); the best match: " + firstFailure);
+}
+
+}  // namespace
+
+}  // namespace gui::services::unix
+
+namespace gui::platform {
+
+using services::unix::FontFile;
+using services::unix::lookUpFace;
+using services::unix::openUsableFace;
+using services::unix::sharedFontSystem;
+
+std::unique_ptr<FontFace> openFont(const FontRequest& request) {
+  auto system = sharedFontSystem();
+  if (const auto* files = system->found(request)) {
+    for (const FontFile& file : *files) {
+      try {
+        return openUsableFace(system, file, request.pixelSize);
+      } catch (const PlatformError&) {
+        // the next one, then a lookup of all
+      }
+    }
+    system->forget(request);
+  }
+  return lookUpFace(system, request);
 }
 
 }  // namespace gui::platform
