@@ -18,7 +18,16 @@ range):
     nothing else (build/bench/wakeup_floor), measured at the same time;
   - the program's peak resident memory (VmHWM).
 
-Usage: PYTHONPATH=tests bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]...
+With --callgrind it measures instead what one animation tick costs each of
+the two in user space, counted by callgrind: instructions, and misses in
+caches so small (2 KB first level, 8 KB last) that a tick finds next to
+nothing of the one before in them, as on a machine where other work runs
+between ticks. The misses then count the code and data lines a tick
+touches, which is what most of a tick's time goes on; unlike CPU time, the
+counts do not depend on what else the machine runs, so that they show a
+change too small for the noise of the CPU figures.
+
+Usage: PYTHONPATH=tests bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]... [--callgrind]
 (from the repository's root: the harness package is in tests/). The default
 program is build-run/app/tessaril (scripts/run-overlay.sh builds it); the
 wake-up floor and the minimal client are taken from the bench folder of the
@@ -26,9 +35,12 @@ same build.
 """
 
 import argparse
+import glob
 import os
+import re
 import statistics
 import subprocess
+import tempfile
 import time
 
 import harness
@@ -126,6 +138,95 @@ def one_run(command_for, size, seconds, floor_program):
             "wake-up floor %": cpu["floor"], "peak rss MB": rss}
 
 
+# The caches callgrind simulates, and the one request each client sends once
+# a tick, by which the ticks are counted.
+SMALL_CACHES = ["--I1=2048,2,64", "--D1=2048,2,64", "--LL=8192,2,64"]
+TICK_REQUEST = "XCopyArea"
+CALLGRIND_START = 120  # seconds a client under callgrind may take to start animating
+
+
+def wait_until_animating(pid):
+    """Waits until the program under callgrind is past its start (the logo's
+    decode takes seconds there): a second in which it used under a fifth of
+    a core."""
+    deadline = time.monotonic() + CALLGRIND_START
+    while time.monotonic() < deadline:
+        before = cpu_seconds(pid)
+        time.sleep(1)
+        if cpu_seconds(pid) - before < 0.2:
+            return
+    raise RuntimeError("the program under callgrind did not settle into its animation")
+
+
+def read_callgrind(path):
+    """The totals of a callgrind dump by event, and the calls made to the
+    tick's request."""
+    events, totals, ticks = [], [], 0
+    names = {}  # callgrind writes a function's name once, then its number
+    calls_tick = False
+    with open(path) as f:
+        for line in f:
+            if line.startswith("events:"):
+                events = line.split()[1:]
+            elif line.startswith("summary:"):
+                totals = [int(n) for n in line.split()[1:]]
+            elif line.startswith(("fn=", "cfn=")):
+                number, _, name = line.partition("=")[2].strip().partition(" ")
+                if name:
+                    names[number] = name
+                calls_tick = line.startswith("c") and names.get(number) == TICK_REQUEST
+            elif line.startswith("calls=") and calls_tick:
+                ticks += int(line[6:].split()[0])
+    return dict(zip(events, totals)), ticks
+
+
+def callgrind_control(*args):
+    subprocess.run(["callgrind_control", *args], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def tick_costs(command_for, size, seconds):
+    """One client under callgrind on a fresh server: per tick, its
+    instructions and the first-level and last-level misses of its code and
+    its data."""
+    width, height = size
+    window = Box(0, 0, width, height - 50)
+    with XSession(width, height) as session, tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "callgrind.out")
+        program = session.start_program(["valgrind", "--tool=callgrind", "--cache-sim=yes",
+                                         *SMALL_CACHES, f"--callgrind-out-file={out}",
+                                         *command_for(window)])
+        try:
+            pid = str(program.process.pid)
+            wait_until_animating(program.process.pid)
+            callgrind_control("--zero", pid)
+            time.sleep(seconds)
+            callgrind_control("--dump=ticks", pid)
+        finally:
+            program.stop()
+        dumps = [d for d in glob.glob(out + ".*") if re.fullmatch(r".*\.\d+", d)]
+        if not dumps:
+            raise RuntimeError("callgrind wrote no dump: " + program.error_output())
+        totals, ticks = read_callgrind(max(dumps, key=os.path.getmtime))
+    if ticks == 0:
+        raise RuntimeError("no animation tick while callgrind counted")
+    return {"ticks": ticks,
+            "instructions": totals["Ir"] / ticks,
+            "code lines L1": totals["I1mr"] / ticks,
+            "data lines L1": (totals["D1mr"] + totals["D1mw"]) / ticks,
+            "code lines LL": totals["ILmr"] / ticks,
+            "data lines LL": (totals["DLmr"] + totals["DLmw"]) / ticks}
+
+
+def report_tick_costs(size, costs):
+    print(f"one animation tick in user space, {size[0]}x{size[1]} "
+          f"(callgrind, {costs['overlay']['ticks']} and {costs['minimal']['ticks']} ticks):")
+    print(f"  {'':16} {'overlay':>8} {'minimal':>8} {'ratio':>6}")
+    for key in list(costs["overlay"])[1:]:
+        overlay, minimal = costs["overlay"][key], costs["minimal"][key]
+        print(f"  {key:16} {overlay:8.0f} {minimal:8.0f} {overlay / minimal:6.2f}")
+
+
 def target_of(key, ratio):
     target = TARGETS.get((key, ratio))
     return f"  (target at most {target})" if target is not None else ""
@@ -170,6 +271,9 @@ def main():
     parser.add_argument("--size", type=parse_size, action="append",
                         help="a screen size, WxH; repeat for more (default: both of "
                         + ", ".join(f"{w}x{h}" for w, h in SIZES) + ")")
+    parser.add_argument("--callgrind", action="store_true",
+                        help="count one tick's instructions and cache misses instead "
+                        "(--seconds of ticks, one round)")
     args = parser.parse_args()
     if args.runs < 1 or args.seconds <= 0:
         parser.error("--runs must be at least 1 and --seconds positive")
@@ -186,6 +290,11 @@ def main():
     clients = {"minimal": lambda window: [minimal, str(window.w), str(window.h)],
                "overlay": lambda window: [program]}
 
+    if args.callgrind:
+        for size in args.size or SIZES:
+            report_tick_costs(size, {name: tick_costs(command, size, args.seconds)
+                                     for name, command in clients.items()})
+        return
     for size in args.size or SIZES:
         rounds = []
         for i in range(args.runs):

@@ -11,6 +11,9 @@
 
 namespace gui {
 
+class TControl;
+class TCommonCustomForm;
+
 class TObject {
  public:
   virtual ~TObject() = default;
@@ -59,6 +62,12 @@ class TFmxObject : public TComponent {
   // Appends to the new parent's children: later children stack on top.
   void SetParent(TFmxObject* parent);
   const std::vector<TFmxObject*>& Children() const { return children_; }
+
+  // What the object is, without a dynamic_cast: painting and layout ask it
+  // of every object on the way, on every animation frame, and a
+  // dynamic_cast compares type names along the class tree each time.
+  virtual TControl* AsControl() { return nullptr; }
+  virtual TCommonCustomForm* AsForm() { return nullptr; }
 
  private:
   void RemoveChild(TFmxObject* child);

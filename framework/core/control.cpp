@@ -46,7 +46,7 @@ void TControl::SetVisible(bool visible) {
 TRectF TControl::AbsoluteRect() const {
   TPointF origin = position_;
   for (TFmxObject* p = Parent(); p; p = p->Parent()) {
-    if (auto* control = dynamic_cast<TControl*>(p)) {
+    if (auto* control = p->AsControl()) {
       origin.X += control->position_.X;
       origin.Y += control->position_.Y;
     }
@@ -57,7 +57,7 @@ TRectF TControl::AbsoluteRect() const {
 float TControl::AbsoluteOpacity() const {
   float opacity = opacity_;
   for (TFmxObject* p = Parent(); p; p = p->Parent()) {
-    if (auto* control = dynamic_cast<TControl*>(p))
+    if (auto* control = p->AsControl())
       opacity *= control->opacity_;
   }
   return opacity;
@@ -65,7 +65,7 @@ float TControl::AbsoluteOpacity() const {
 
 TCommonCustomForm* TControl::Form() const {
   for (TFmxObject* p = Parent(); p; p = p->Parent()) {
-    if (auto* form = dynamic_cast<TCommonCustomForm*>(p))
+    if (auto* form = p->AsForm())
       return form;
   }
   return nullptr;
@@ -105,14 +105,14 @@ void TControl::AlignIn(TSizeF parent, TSizeF previous) {
 
 void AlignChildren(const std::vector<TFmxObject*>& children, TSizeF size, TSizeF previous) {
   for (TFmxObject* child : children) {
-    if (auto* control = dynamic_cast<TControl*>(child))
+    if (auto* control = child->AsControl())
       control->AlignIn(size, previous);
   }
 }
 
 void RealignTree(const std::vector<TFmxObject*>& children, TSizeF size) {
   for (TFmxObject* child : children) {
-    if (auto* control = dynamic_cast<TControl*>(child)) {
+    if (auto* control = child->AsControl()) {
       control->AlignIn(size, size);
       RealignTree(control->Children(), control->Size());
     }
@@ -127,7 +127,7 @@ void TControl::PaintTree(PaintContext& context) {
   if (!intersect(device, context.canvas.clip()).empty())
     Paint(context, rect, AbsoluteOpacity());
   for (TFmxObject* child : Children()) {
-    if (auto* control = dynamic_cast<TControl*>(child))
+    if (auto* control = child->AsControl())
       control->PaintTree(context);
   }
 }
@@ -139,7 +139,7 @@ TControl* TControl::ControlAt(TPointF point) {
     return nullptr;
   const auto& children = Children();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (auto* control = dynamic_cast<TControl*>(*it)) {
+    if (auto* control = (*it)->AsControl()) {
       if (TControl* hit = control->ControlAt(point))
         return hit;
     }

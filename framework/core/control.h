@@ -28,6 +28,7 @@ struct PaintContext {
 class TControl : public TFmxObject {
  public:
   using TFmxObject::TFmxObject;
+  TControl* AsControl() final { return this; }
 
   TPointF Position() const { return position_; }
   void SetPosition(TPointF position);

@@ -15,7 +15,7 @@ int SortKey(const TControl& control) {
 void CollectStops(const std::vector<TFmxObject*>& children, std::vector<TControl*>& stops) {
   std::vector<TControl*> controls;
   for (TFmxObject* child : children) {
-    if (auto* control = dynamic_cast<TControl*>(child); control && control->Visible())
+    if (auto* control = child->AsControl(); control && control->Visible())
       controls.push_back(control);
   }
   std::stable_sort(controls.begin(), controls.end(),

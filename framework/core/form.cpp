@@ -214,7 +214,7 @@ void TCommonCustomForm::Render(const PixelRect& area) {
   recorder.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
   PaintContext context{recorder, fonts_, !presented_};
   for (TFmxObject* child : Children()) {
-    if (auto* control = dynamic_cast<TControl*>(child))
+    if (auto* control = child->AsControl())
       control->PaintTree(context);
   }
 }
@@ -222,7 +222,7 @@ void TCommonCustomForm::Render(const PixelRect& area) {
 TControl* TCommonCustomForm::ControlAt(TPointF point) {
   const auto& children = Children();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (auto* control = dynamic_cast<TControl*>(*it)) {
+    if (auto* control = (*it)->AsControl()) {
       if (TControl* hit = control->ControlAt(point))
         return hit;
     }

@@ -24,6 +24,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
  public:
   explicit TCommonCustomForm(TComponent* owner);
   ~TCommonCustomForm() override;
+  TCommonCustomForm* AsForm() final { return this; }
 
   int Left() const { return left_; }
   int Top() const { return top_; }
