@@ -24,4 +24,12 @@ std::string descriptorShortage() {
   return "no file descriptor is free (the limit is " + std::to_string(limit.rlim_cur) + ")";
 }
 
+bool descriptorsScarce() {
+  // The three standard descriptors, the display's, fontconfig's files and
+  // caches as it loads, a font file: a few dozen leave room for all at once.
+  constexpr rlim_t kRoomForAll = 64;
+  rlimit limit{};
+  return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < kRoomForAll;
+}
+
 }  // namespace gui::services::unix

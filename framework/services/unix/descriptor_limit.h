@@ -10,4 +10,8 @@ namespace gui::services::unix {
 // "no file descriptor is free (the limit is 4)".
 std::string descriptorShortage();
 
+// True where the limit leaves so few descriptors that work done on a thread
+// beside the display connection would race it for the last of them.
+bool descriptorsScarce();
+
 }  // namespace gui::services::unix

@@ -111,6 +111,11 @@ void FontSystem::forget(const platform::FontRequest& request) {
 }
 
 void startLoadingFontSystem() {
+  // With descriptors that scarce, whether the connection or the fonts ran
+  // out would be chance, and so would the message: the fonts are then
+  // loaded where they are first asked for, after the connection.
+  if (descriptorsScarce())
+    return;
   std::lock_guard lock(mutex);
   if (!loading.valid() && current.expired())
     loading = std::async(std::launch::async, loadFontSystem);
