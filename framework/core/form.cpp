@@ -188,9 +188,10 @@ void TCommonCustomForm::InvalidateRect(const TRectF& rect) {
 
 bool TCommonCustomForm::InvalidateOpacity(const TRectF& rect, const RecordedOp& picture,
                                           float opacity) {
-  // A picture at no opacity is left out of a recording, not drawn.
+  // A picture at no opacity is left out of a recording, not drawn; a
+  // recording of 0 is none (a list never recorded).
   const auto factor = uint8_t(render::opacityToByte(opacity));
-  if (picture.recording != paint_.recording || factor == 0)
+  if (picture.recording == 0 || picture.recording != paint_.recording || factor == 0)
     return false;
   const auto same = std::find_if(patches_.begin(), patches_.end(),
                                  [&](const OpacityPatch& p) { return p.op == picture.index; });
