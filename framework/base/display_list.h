@@ -38,11 +38,20 @@ struct MaskOp {  // a colour through a coverage mask, over what is there
 };
 using DrawOp = std::variant<ClearOp, FillOp, BitmapOp, MaskOp>;
 
+// Where an operation lies: which recording of a list, and its index there.
+struct RecordedOp {
+  uint64_t recording = 0;
+  size_t index = 0;
+};
+
 struct DisplayList {
   int windowWidth = 0, windowHeight = 0;  // the window's whole size
   PixelRect area;                         // what this repaint covers, always inside the window
   std::vector<DrawOp> ops;
   std::vector<uint8_t> coverage;  // the masks' bytes, row by row
+  // Unique to each reset among all lists, so that a place noted in one
+  // recording is never taken for a place in another.
+  uint64_t recording = 0;
 
   // Empties the list for a new repaint, keeping its storage.
   void reset(int width, int height, const PixelRect& repainted);

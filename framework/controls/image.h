@@ -36,6 +36,7 @@ class TImage : public TControl {
 
  protected:
   void Paint(PaintContext& context, const TRectF& rect, float opacity) override;
+  bool PaintsOnlyAPicture() const override { return true; }
 
  private:
   const TBitmapItem* ItemFor(double scale) const;

@@ -1,5 +1,7 @@
 #include "framework/core/control.h"
 
+#include <algorithm>
+
 #include "framework/core/events.h"
 #include "framework/core/form.h"
 #include "framework/core/observers.h"
@@ -25,11 +27,26 @@ void TControl::SetSize(TSizeF size) {
   Repaint();
 }
 
+// The fade changes nothing but this, sixty times a second: when the
+// control's picture is in the list its form kept, the form patches the
+// picture's opacity there instead of recording the area again. Children
+// draw at the opacity too, so a control with any takes the general way.
 void TControl::SetOpacity(float opacity) {
   if (opacity == opacity_)
     return;
   opacity_ = opacity;
-  Repaint();
+  TCommonCustomForm* form = Form();
+  if (!form)
+    return;
+  const TRectF rect = AbsoluteRect();
+  if (HasChildControls() || !form->InvalidateOpacity(rect, picture_, AbsoluteOpacity()))
+    form->InvalidateRect(rect);
+}
+
+bool TControl::HasChildControls() const {
+  const auto& children = Children();
+  return std::any_of(children.begin(), children.end(),
+                     [](TFmxObject* child) { return child->AsControl() != nullptr; });
 }
 
 void TControl::SetVisible(bool visible) {
@@ -124,8 +141,12 @@ void TControl::PaintTree(PaintContext& context) {
     return;
   const TRectF rect = AbsoluteRect();
   const PixelRect device = coveringPixels(rect, context.canvas.scale());
-  if (!intersect(device, context.canvas.clip()).empty())
+  if (!intersect(device, context.canvas.clip()).empty()) {
+    const size_t before = context.list ? context.list->ops.size() : 0;
     Paint(context, rect, AbsoluteOpacity());
+    if (context.list && PaintsOnlyAPicture())
+      NotePicture(*context.list, before);
+  }
   for (TFmxObject* child : Children()) {
     if (auto* control = child->AsControl())
       control->PaintTree(context);
@@ -133,6 +154,11 @@ void TControl::PaintTree(PaintContext& context) {
 }
 
 void TControl::Paint(PaintContext&, const TRectF&, float) {}
+
+void TControl::NotePicture(const DisplayList& list, size_t before) {
+  if (list.ops.size() == before + 1 && std::holds_alternative<BitmapOp>(list.ops.back()))
+    picture_ = {list.recording, before};
+}
 
 TControl* TControl::ControlAt(TPointF point) {
   if (!visible_)

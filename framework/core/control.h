@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/base/display_list.h"
 #include "framework/base/geometry.h"
 #include "framework/base/keys.h"
 #include "framework/base/types.h"
@@ -23,6 +24,8 @@ struct PaintContext {
   // The window has shown no frame yet: what is slow to prepare (a picture
   // to decode) waits for the next frame, so that nothing delays the first.
   bool firstFrame = false;
+  // The list being recorded, when painting records one (null on a canvas).
+  const DisplayList* list = nullptr;
 };
 
 class TControl : public TFmxObject {
@@ -89,8 +92,16 @@ class TControl : public TFmxObject {
 
  protected:
   virtual void Paint(PaintContext& context, const TRectF& rect, float opacity);
+  // Paint draws one picture at the opacity it is given and nothing else, so
+  // that a change of the opacity alone changes only that picture's.
+  virtual bool PaintsOnlyAPicture() const { return false; }
 
  private:
+  // Notes where Paint recorded the control's picture, when that is all it
+  // recorded after the first `before` operations of the list.
+  void NotePicture(const DisplayList& list, size_t before);
+  bool HasChildControls() const;
+
   TPointF position_;
   TSizeF size_;
   TAlignLayout align_ = TAlignLayout::None;
@@ -100,6 +111,7 @@ class TControl : public TFmxObject {
   bool hitTest_ = true;
   int tabOrder_ = -1;
   std::string hint_;
+  RecordedOp picture_;  // where its picture lies in its form's kept list, if still there
 };
 
 // Lays out the controls among `children` for a parent resized from

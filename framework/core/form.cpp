@@ -182,6 +182,28 @@ void TCommonCustomForm::Close() {
 }
 
 void TCommonCustomForm::InvalidateRect(const TRectF& rect) {
+  mustRecord_ = true;
+  MarkDirty(rect);
+}
+
+bool TCommonCustomForm::InvalidateOpacity(const TRectF& rect, const RecordedOp& picture,
+                                          float opacity) {
+  // A picture at no opacity is left out of a recording, not drawn; a
+  // recording of 0 is none (a list never recorded).
+  const auto factor = uint8_t(render::opacityToByte(opacity));
+  if (picture.recording == 0 || picture.recording != paint_.recording || factor == 0)
+    return false;
+  const auto same = std::find_if(patches_.begin(), patches_.end(),
+                                 [&](const OpacityPatch& p) { return p.op == picture.index; });
+  if (same != patches_.end())
+    same->opacity = factor;
+  else
+    patches_.push_back({picture.index, factor});
+  MarkDirty(rect);
+  return true;
+}
+
+void TCommonCustomForm::MarkDirty(const TRectF& rect) {
   const PixelRect device = DeviceBounds();
   const PixelRect area = coveringPixels(rect, scale_);
   dirty_ = unite(dirty_, intersect(area, {0, 0, device.width, device.height}));
@@ -199,10 +221,19 @@ void TCommonCustomForm::PaintDirty() {
     paintedWidth_ = device.width;
     paintedHeight_ = device.height;
     dirty_ = {0, 0, device.width, device.height};
+    mustRecord_ = true;
   }
   const PixelRect area = dirty_;
+  // Only pictures' opacities changed, and the kept list covers just what
+  // they mark: patched, it is what recording the area again would give.
+  const bool patch = !mustRecord_ && area == paint_.area;
   dirty_ = {};
-  Render(area);
+  mustRecord_ = false;
+  if (patch)
+    ApplyPatches();
+  patches_.clear();
+  if (!patch)
+    Render(area);
   window_->present(paint_);
   presented_ = true;
 }
@@ -212,11 +243,15 @@ void TCommonCustomForm::Render(const PixelRect& area) {
   render::Recorder recorder(paint_, scale_);
   const bool filled = !transparency_ && fill_.Kind == TBrushKind::Solid;
   recorder.clear(filled ? render::premultiply(fill_.Color, 1) : 0);
-  PaintContext context{recorder, fonts_, !presented_};
+  PaintContext context{recorder, fonts_, !presented_, &paint_};
   for (TFmxObject* child : Children()) {
     if (auto* control = child->AsControl())
       control->PaintTree(context);
   }
+}
+
+void TCommonCustomForm::ApplyPatches() {
+  for (const OpacityPatch& p : patches_) std::get<BitmapOp>(paint_.ops[p.op]).opacity = p.opacity;
 }
 
 TControl* TCommonCustomForm::ControlAt(TPointF point) {
@@ -332,6 +367,7 @@ void TCommonCustomForm::onScaleChange(double scale) {
 }
 
 void TCommonCustomForm::onExpose(const PixelRect& area) {
+  mustRecord_ = true;
   dirty_ = unite(dirty_, intersect(area, {0, 0, paintedWidth_, paintedHeight_}));
 }
 

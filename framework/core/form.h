@@ -68,6 +68,12 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   // Marks an area (window coordinates, logical units) for repainting.
   void InvalidateRect(const TRectF& rect);
+  // Marks a control's area for repainting after a change of its opacity
+  // alone, when its picture, at `picture` in the list of the last repaint,
+  // is all that changes: the next repaint may then patch the picture's
+  // opacity into that list. False when it cannot, and the area must be
+  // invalidated as for any other change.
+  bool InvalidateOpacity(const TRectF& rect, const RecordedOp& picture, float opacity);
   // Paints what is marked and presents it; does nothing when nothing is.
   void PaintDirty();
   // Something is marked that PaintDirty would paint.
@@ -114,8 +120,10 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
+  void MarkDirty(const TRectF& rect);
   // Records the controls' painting within `area` into paint_.
   void Render(const PixelRect& area);
+  void ApplyPatches();
   void SetWindowIcon();
   void ApplyBoundsToWindow();
   void ApplyDecorationToWindow();
@@ -140,7 +148,13 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   DisplayList paint_;                         // kept, so that repaints reuse its storage
   int paintedWidth_ = 0, paintedHeight_ = 0;  // the window's size when last painted
   PixelRect dirty_;
-  bool presented_ = false;  // the window has shown a frame
+  bool mustRecord_ = false;  // something other than an opacity patch is marked
+  struct OpacityPatch {
+    size_t op;  // a picture's index in paint_
+    uint8_t opacity;
+  };
+  std::vector<OpacityPatch> patches_;  // one an operation at most
+  bool presented_ = false;             // the window has shown a frame
   render::FontCache fonts_;
   TControl* hovered_ = nullptr;
   TControl* captured_ = nullptr;
