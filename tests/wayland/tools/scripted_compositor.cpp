@@ -55,8 +55,8 @@ void bindPlain(wl_client* client, void* data, uint32_t version, uint32_t id) {
   std::exit(2);
 }
 
-OutputSpec parseOutput(const char* text) {
-  OutputSpec o;
+OutputOption parseOutput(const char* text) {
+  OutputOption o;
   char rest;
   const int n = std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d%c", &o.x, &o.y, &o.width, &o.height,
                             &o.scale, &o.logicalWidth, &o.logicalHeight, &rest);

@@ -11,7 +11,7 @@ namespace scripted {
 
 // One output as a case describes it: its mode in pixels and its integer
 // scale (wl_output), its place and size in logical units (xdg-output).
-struct OutputSpec {
+struct OutputOption {
   int x = 0, y = 0;
   int width = 1920, height = 1080;
   int scale = 1;
@@ -20,7 +20,7 @@ struct OutputSpec {
 
 struct Options {
   std::string socket;
-  std::vector<OutputSpec> outputs;
+  std::vector<OutputOption> outputs;
   bool layerShell = true;
   bool xdgOutput = true;
   bool singlePixel = false;

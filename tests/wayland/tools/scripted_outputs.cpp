@@ -17,8 +17,8 @@ const Options* options = nullptr;
 std::vector<wl_resource*> fractionalScales;
 int preferredScale = -1;
 
-const OutputSpec& specOf(wl_resource* output) {
-  return *static_cast<const OutputSpec*>(wl_resource_get_user_data(output));
+const OutputOption& optionOf(wl_resource* output) {
+  return *static_cast<const OutputOption*>(wl_resource_get_user_data(output));
 }
 
 const struct wl_output_interface kOutput { .release = destroyRequest };
@@ -26,14 +26,14 @@ const struct wl_output_interface kOutput { .release = destroyRequest };
 void bindOutput(wl_client* client, void* data, uint32_t version, uint32_t id) {
   wl_resource* output = wl_resource_create(client, &wl_output_interface, int(version), id);
   wl_resource_set_implementation(output, &kOutput, data, nullptr);
-  const OutputSpec& spec = specOf(output);
+  const OutputOption& option = optionOf(output);
   const std::string name = "SCRIPTED-" + std::to_string(outputIndex(output) + 1);
-  wl_output_send_geometry(output, spec.x, spec.y, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "scripted",
+  wl_output_send_geometry(output, option.x, option.y, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "scripted",
                           name.c_str(), WL_OUTPUT_TRANSFORM_NORMAL);
-  wl_output_send_mode(output, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, spec.width,
-                      spec.height, 60000);
+  wl_output_send_mode(output, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, option.width,
+                      option.height, 60000);
   if (version >= WL_OUTPUT_SCALE_SINCE_VERSION)
-    wl_output_send_scale(output, spec.scale);
+    wl_output_send_scale(output, option.scale);
   if (version >= WL_OUTPUT_NAME_SINCE_VERSION)
     wl_output_send_name(output, name.c_str());
   if (version >= WL_OUTPUT_DONE_SINCE_VERSION)
@@ -48,9 +48,9 @@ const struct zxdg_output_manager_v1_interface kXdgOutputManager {
     const int version = wl_resource_get_version(manager);
     wl_resource* xdg = wl_resource_create(client, &zxdg_output_v1_interface, version, id);
     wl_resource_set_implementation(xdg, &kXdgOutput, nullptr, nullptr);
-    const OutputSpec& spec = specOf(output);
-    zxdg_output_v1_send_logical_position(xdg, spec.x, spec.y);
-    zxdg_output_v1_send_logical_size(xdg, spec.logicalWidth, spec.logicalHeight);
+    const OutputOption& option = optionOf(output);
+    zxdg_output_v1_send_logical_position(xdg, option.x, option.y);
+    zxdg_output_v1_send_logical_size(xdg, option.logicalWidth, option.logicalHeight);
     // From version 3 the output's own done ends the description.
     if (version >= 3)
       wl_output_send_done(output);
@@ -93,13 +93,14 @@ void bindSeat(wl_client* client, void*, uint32_t version, uint32_t id) {
 }  // namespace
 
 int outputIndex(wl_resource* output) {
-  return int(&specOf(output) - options->outputs.data());
+  return int(&optionOf(output) - options->outputs.data());
 }
 
 void addOutputGlobals(wl_display* display, const Options& given) {
   options = &given;
-  for (const OutputSpec& spec : given.outputs)
-    wl_global_create(display, &wl_output_interface, 4, const_cast<OutputSpec*>(&spec), bindOutput);
+  for (const OutputOption& option : given.outputs)
+    wl_global_create(display, &wl_output_interface, 4, const_cast<OutputOption*>(&option),
+                     bindOutput);
   if (given.xdgOutput)
     addPlainGlobal(display, zxdg_output_manager_v1_interface, 3, &kXdgOutputManager);
   preferredScale = given.preferredScale;

@@ -99,7 +99,7 @@ class LayerSurface final : public Role {
 
  private:
   void configure() {
-    const OutputSpec& on = options->outputs[size_t(std::max(output, 0))];
+    const OutputOption& on = options->outputs[size_t(std::max(output, 0))];
     const auto span = [](uint32_t asked, int side, int32_t before, int32_t after) {
       return asked ? asked : uint32_t(std::max(side - before - after, 0));
     };
