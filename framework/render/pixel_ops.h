@@ -61,8 +61,6 @@ inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor,
                      std::optional<uint32_t> uniform = std::nullopt) {
   if (uniform == 0u)
     return scaleRow(out, in, n, factor);
-  using Bytes = PixelBytes;
-  using Lanes = PixelLanes;
   const uint16_t f = uint16_t(factor);
   const uint32_t under[4] = {uniform.value_or(0), uniform.value_or(0), uniform.value_or(0),
                              uniform.value_or(0)};
@@ -75,17 +73,17 @@ inline void blendRow(uint32_t* out, const uint32_t* in, int n, uint32_t factor,
         std::memcpy(out + i, under, sizeof under);
       continue;
     }
-    Bytes src, dst;
+    PixelBytes src, dst;
     std::memcpy(&src, words, sizeof src);
     std::memcpy(&dst, uniform ? under : out + i, sizeof dst);
     // As in scaleRow.
-    Lanes s = __builtin_convertvector(src, Lanes) * f + 128;
+    PixelLanes s = __builtin_convertvector(src, PixelLanes) * f + 128;
     s = (s + (s >> 8)) >> 8;
-    const Lanes a =
+    const PixelLanes a =
         __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-    Lanes d = __builtin_convertvector(dst, Lanes) * (255 - a) + 128;
+    PixelLanes d = __builtin_convertvector(dst, PixelLanes) * (255 - a) + 128;
     d = s + ((d + (d >> 8)) >> 8);
-    dst = __builtin_convertvector(d, Bytes);
+    dst = __builtin_convertvector(d, PixelBytes);
     std::memcpy(out + i, &dst, sizeof dst);
   }
   for (; i < n; ++i) out[i] = over(uniform ? *uniform : out[i], scalePixel(in[i], factor));

@@ -214,32 +214,42 @@ void Connection::onOutputChanged() {
 }
 
 bool Connection::dispatch(int timeoutMs, const std::function<bool(int fd, int timeoutMs)>& wait) {
-  bool dispatched = false;
+  const bool dispatched = readAndDispatch([&](int fd, bool queued) {
+    flush();
+    return wait(fd, queued ? 0 : timeoutMs);
+  });
+  if (dispatched) {
+    for (ConnectionClient* client : clients_) client->flush();
+    flush();
+  }
+  return dispatched;
+}
+
+// libwayland's reading protocol: what is queued is dispatched first; then
+// the socket is read if `readable` (given the descriptor, and whether
+// anything was queued) says it may be, and what came is dispatched.
+bool Connection::readAndDispatch(const std::function<bool(int fd, bool queued)>& readable) {
+  bool queued = false;
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0)
       fail();
-    dispatched = true;
+    queued = true;
   }
-  bool readable = false;
+  bool canRead = false;
   try {
-    flush();
-    readable = wait(wl_display_get_fd(display_), dispatched ? 0 : timeoutMs);
+    canRead = readable(wl_display_get_fd(display_), queued);
   } catch (...) {
     wl_display_cancel_read(display_);  // the program ends; nothing else may read meanwhile
     throw;
   }
-  if (!readable)
+  if (!canRead)
     wl_display_cancel_read(display_);
   else if (wl_display_read_events(display_) < 0)
     fail();
   const int count = wl_display_dispatch_pending(display_);
   if (count < 0)
     fail();
-  if (count > 0 || dispatched) {
-    for (ConnectionClient* client : clients_) client->flush();
-    flush();
-  }
-  return dispatched || count > 0;
+  return queued || count > 0;
 }
 
 void Connection::roundtrip() {
@@ -248,17 +258,10 @@ void Connection::roundtrip() {
 }
 
 void Connection::dispatchArrived() {
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0)
-      fail();
-  }
-  pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
-  if (poll(&socket, 1, 0) <= 0)
-    wl_display_cancel_read(display_);
-  else if (wl_display_read_events(display_) < 0)
-    fail();
-  if (wl_display_dispatch_pending(display_) < 0)
-    fail();
+  readAndDispatch([](int fd, bool) {
+    pollfd socket{fd, POLLIN, 0};
+    return poll(&socket, 1, 0) > 0;
+  });
 }
 
 void Connection::flush() {

@@ -107,6 +107,8 @@ class Connection final : private OutputWatcher {
   static void onPing(void* data, xdg_wm_base* base, uint32_t serial);
   void bindSeat();
   void onOutputChanged() override;
+  // True when anything was dispatched.
+  bool readAndDispatch(const std::function<bool(int fd, bool queued)>& readable);
   // Throws PlatformError for the connection the compositor ended, naming
   // the object and error of a protocol error.
   [[noreturn]] void fail();
