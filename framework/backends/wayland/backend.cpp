@@ -11,6 +11,7 @@
 
 #include "framework/backends/wayland/clock.h"
 #include "framework/backends/wayland/connection.h"
+#include "framework/backends/wayland/libraries.h"
 #include "framework/backends/wayland/window.h"
 #include "framework/backends/wayland/x_server.h"
 #include "framework/base/errors.h"
@@ -113,9 +114,12 @@ class WaylandBackend final : public platform::Backend {
 
 }  // namespace
 
+// The libraries are loaded only where there is a compositor to try.
 std::string unavailable() {
   const char* display = std::getenv("WAYLAND_DISPLAY");
-  return display && *display ? std::string() : "WAYLAND_DISPLAY is not set";
+  if (!display || !*display)
+    return "WAYLAND_DISPLAY is not set";
+  return loadLibraries();
 }
 
 // Without layer shell a window cannot sit at the origin; an X server can

@@ -8,7 +8,8 @@
 
 namespace gui::backends::wayland {
 
-// Why there is no compositor to try (WAYLAND_DISPLAY unset), or empty.
+// Why there is no compositor to try (WAYLAND_DISPLAY unset) or the backend
+// cannot try it (a library missing), or empty; create() needs it empty.
 std::string unavailable();
 // Connects; throws PlatformError when the compositor cannot be reached, or
 // when it cannot put the window at the origin and an X server can.

@@ -3,7 +3,7 @@
 // connection or a protocol error into one line and a PlatformError.
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 #include <functional>
 #include <memory>

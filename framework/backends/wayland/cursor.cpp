@@ -1,6 +1,7 @@
 #include "framework/backends/wayland/cursor.h"
 
-#include <wayland-cursor.h>
+#include "framework/backends/wayland/cursor_library.h"
+#include "framework/backends/wayland/libraries.h"
 
 namespace gui::backends::wayland {
 namespace {
@@ -21,8 +22,11 @@ void Cursor::load(int scale) {
     return;
   if (theme_)
     wl_cursor_theme_destroy(theme_);
+  theme_ = nullptr;
   image_ = nullptr;
   scale_ = scale;
+  if (!loadCursorLibrary())
+    return;
   theme_ = wl_cursor_theme_load(nullptr, kCursorSize * scale, shm_);
   if (!theme_)
     return;
@@ -33,7 +37,8 @@ void Cursor::load(int scale) {
     image_ = arrow->images[0];
 }
 
-// Without a theme (none installed) the compositor keeps the image it had.
+// Without a theme (none installed, or no libwayland-cursor) the compositor
+// keeps the image it had.
 void Cursor::show(wl_pointer* pointer, uint32_t serial, int scale) {
   load(scale);
   wl_buffer* buffer = image_ ? wl_cursor_image_get_buffer(image_) : nullptr;

@@ -1,9 +1,9 @@
 // The pointer's image over our surfaces: the theme's default arrow. The
-// theme is loaded on the first entry, not at start, where it would cost
-// the first frame about 17 ms.
+// theme, and libwayland-cursor with it, is loaded on the first entry, not
+// at start, where it would cost the first frame about 17 ms.
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 struct wl_cursor_theme;
 struct wl_cursor_image;

@@ -3,7 +3,7 @@
 // compositor gives them.
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 #include "framework/base/keys.h"
 

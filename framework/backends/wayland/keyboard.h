@@ -3,8 +3,8 @@
 // backend runs (Wayland sends each press once).
 #pragma once
 
-#include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
+#include "framework/backends/wayland/client_library.h"
+#include "framework/backends/wayland/xkb_library.h"
 
 #include <cstdint>
 

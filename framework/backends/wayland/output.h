@@ -3,7 +3,7 @@
 // its integer scale, each clamped to what the program can show.
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // memory. Its commits wait for the window's, so a frame is seen whole.
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 #include <memory>
 #include <vector>

@@ -11,7 +11,7 @@
 // frame is seen whole.
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 #include <memory>
 #include <optional>

@@ -3,8 +3,8 @@
 // one made or ended), and their events routed to our surfaces.
 #pragma once
 
-#include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
+#include "framework/backends/wayland/client_library.h"
+#include "framework/backends/wayland/xkb_library.h"
 
 #include <functional>
 #include <memory>

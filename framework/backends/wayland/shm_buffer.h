@@ -3,7 +3,7 @@
 // only once it is released.
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // compositor through xdg-decoration where offered).
 #pragma once
 
-#include <wayland-client.h>
+#include "framework/backends/wayland/client_library.h"
 
 #include <memory>
 #include <string>

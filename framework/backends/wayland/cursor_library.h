@@ -1,0 +1,25 @@
+// libwayland-cursor, loaded on the pointer's first entry, when the cursor
+// theme is (libraries.h), and called through a table of its functions;
+// cursor.cpp includes this in place of <wayland-cursor.h>.
+#pragma once
+
+#include <wayland-cursor.h>
+
+namespace gui::backends::wayland {
+
+// The functions the cursor calls, by their names without "wl_".
+struct CursorFunctions {
+  decltype(&wl_cursor_theme_load) cursor_theme_load;
+  decltype(&wl_cursor_theme_destroy) cursor_theme_destroy;
+  decltype(&wl_cursor_theme_get_cursor) cursor_theme_get_cursor;
+  decltype(&wl_cursor_image_get_buffer) cursor_image_get_buffer;
+};
+
+extern CursorFunctions waylandCursor;
+
+}  // namespace gui::backends::wayland
+
+#define wl_cursor_theme_load ::gui::backends::wayland::waylandCursor.cursor_theme_load
+#define wl_cursor_theme_destroy ::gui::backends::wayland::waylandCursor.cursor_theme_destroy
+#define wl_cursor_theme_get_cursor ::gui::backends::wayland::waylandCursor.cursor_theme_get_cursor
+#define wl_cursor_image_get_buffer ::gui::backends::wayland::waylandCursor.cursor_image_get_buffer

@@ -1,0 +1,19 @@
+// Loading the backend's libraries by their sonames, so that a program on
+// X11 maps none of them: libwayland-client and libxkbcommon when the
+// backend is tried, libwayland-cursor when the pointer first enters.
+#pragma once
+
+#include <string>
+
+namespace gui::backends::wayland {
+
+// Loads libwayland-client and libxkbcommon with every function the backend
+// calls, the first time it is called: empty when they are loaded, else why
+// not (the library that cannot be loaded, or the function it lacks).
+std::string loadLibraries();
+
+// Loads libwayland-cursor the first time it is called; false when it cannot
+// be, which leaves the pointer's image to the compositor.
+bool loadCursorLibrary();
+
+}  // namespace gui::backends::wayland
