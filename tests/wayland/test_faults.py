@@ -26,6 +26,12 @@ def installed_library(soname):
     return next(p for p in paths if os.path.basename(p).startswith(soname))
 
 
+def wayland_libraries_of(pid):
+    with open(f"/proc/{pid}/maps") as maps:
+        files = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+    return {f for f in files if f.startswith(("libwayland-", "libxkbcommon."))}
+
+
 class Faults(harness.ProgramTest):
     def test_compositor_killed_ends_with_1(self):
         with SwaySession(1920, 1080) as session:
@@ -38,12 +44,17 @@ class Faults(harness.ProgramTest):
             self.assertIn("Wayland compositor closed the connection", lines[0])
 
     def check_x11_serves(self, wayland_env):
+        """X11 serves, with none of the Wayland backend's libraries mapped."""
         with XSession(1920, 1080) as x:
             env = dict(wayland_env, DISPLAY=x.name)
             program = x.start_program(self.command, env=env)
             window = program.window()
             self.assertEqual(x.geometry(window), (0, 0, 1920, 1030))
             self.assertEqual(program.error_output(), "")
+            self.assertEqual(wayland_libraries_of(program.process.pid), set())
+
+    def test_x11_session_loads_no_wayland_library(self):
+        self.check_x11_serves({k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"})
 
     def test_wayland_display_that_does_not_connect_falls_through_to_x11(self):
         with SwaySession(640, 480) as session:

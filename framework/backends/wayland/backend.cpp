@@ -124,13 +124,20 @@ std::string unavailable() {
 
 // Without layer shell a window cannot sit at the origin; an X server can
 // put it there.
+// The next backend tried runs without this one's libraries, which the
+// connection, gone by the handler, no longer uses.
 std::unique_ptr<platform::Backend> create(const platform::ProgramIdentity& identity) {
-  auto connection = std::make_shared<Connection>(identity);
-  if (!connection->globals().layerShell && xServerReachable())
-    throw PlatformError(
-        "the compositor offers no layer shell, and the X server at DISPLAY can "
-        "place the window");
-  return std::make_unique<WaylandBackend>(std::move(connection));
+  try {
+    auto connection = std::make_shared<Connection>(identity);
+    if (!connection->globals().layerShell && xServerReachable())
+      throw PlatformError(
+          "the compositor offers no layer shell, and the X server at DISPLAY can "
+          "place the window");
+    return std::make_unique<WaylandBackend>(std::move(connection));
+  } catch (const PlatformError&) {
+    unloadLibraries();
+    throw;
+  }
 }
 
 }  // namespace gui::backends::wayland

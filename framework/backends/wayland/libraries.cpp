@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 #include "framework/backends/wayland/client_library.h"
 #include "framework/backends/wayland/cursor_library.h"
 #include "framework/backends/wayland/xkb_library.h"
@@ -14,43 +16,62 @@ CursorFunctions waylandCursor{};
 
 namespace {
 
-// A library opened by its soname and the functions looked up in it; the
-// first that fails is the reason kept. It is unloaded again unless kept.
+// A library loaded by its soname for as long as the backend may use it. It
+// is never unloaded at exit: the program may end inside a call into it.
 class Library {
  public:
-  explicit Library(const char* soname)
-      : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
-    if (!handle_)
-      reason_ = std::string("cannot load ") + dlerror();
-  }
-  ~Library() {
-    if (handle_ && !kept_)
-      dlclose(handle_);
-  }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
+  explicit Library(const char* soname) : soname_(soname) {}
 
+  bool loaded() const { return handle_ != nullptr; }
+
+  // Loads it, and `find` looks up its functions into `table`: empty, or why
+  // it cannot serve (then it is left unloaded and `table` as it was).
+  template <class Table>
+  std::string load(Table& table, void (*find)(Library&, Table&)) {
+    handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_)
+      return std::string("cannot load ") + dlerror();
+    Table found{};
+    missing_.clear();
+    find(*this, found);
+    if (!missing_.empty()) {
+      unload(found);
+      return std::string(soname_) + " has no " + missing_;
+    }
+    table = found;
+    return {};
+  }
+
+  // Looks up `name`, unless a function before it was missing.
   template <class Function>
   void find(Function& function, const char* name) {
-    if (!reason_.empty())
+    if (!missing_.empty())
       return;
     function = reinterpret_cast<Function>(dlsym(handle_, name));
     if (!function)
-      reason_ = std::string(soname_) + " has no " + name;
+      missing_ = name;
   }
 
-  const std::string& reason() const { return reason_; }
-  void keep() { kept_ = true; }  // for the rest of the process
+  template <class Table>
+  void unload(Table& table) {
+    if (handle_)
+      dlclose(handle_);
+    handle_ = nullptr;
+    table = {};
+  }
 
  private:
   const char* soname_;
-  void* handle_;
-  std::string reason_;
-  bool kept_ = false;
+  void* handle_ = nullptr;
+  std::string missing_;  // the first function not found
 };
 
-void findClientFunctions(Library& library) {
-  ClientFunctions& f = waylandClient;
+Library client("libwayland-client.so.0");
+Library xkb("libxkbcommon.so.0");
+// It needs libwayland-client, loaded before it.
+Library cursor("libwayland-cursor.so.0");
+
+void findClientFunctions(Library& library, ClientFunctions& f) {
   library.find(f.display_connect, "wl_display_connect");
   library.find(f.display_disconnect, "wl_display_disconnect");
   library.find(f.display_get_fd, "wl_display_get_fd");
@@ -71,8 +92,7 @@ void findClientFunctions(Library& library) {
   library.find(f.proxy_get_user_data, "wl_proxy_get_user_data");
 }
 
-void findXkbFunctions(Library& library) {
-  XkbFunctions& f = xkbCommon;
+void findXkbFunctions(Library& library, XkbFunctions& f) {
   library.find(f.context_new, "xkb_context_new");
   library.find(f.context_unref, "xkb_context_unref");
   library.find(f.keymap_new_from_buffer, "xkb_keymap_new_from_buffer");
@@ -85,8 +105,7 @@ void findXkbFunctions(Library& library) {
   library.find(f.state_mod_name_is_active, "xkb_state_mod_name_is_active");
 }
 
-void findCursorFunctions(Library& library) {
-  CursorFunctions& f = waylandCursor;
+void findCursorFunctions(Library& library, CursorFunctions& f) {
   library.find(f.cursor_theme_load, "wl_cursor_theme_load");
   library.find(f.cursor_theme_destroy, "wl_cursor_theme_destroy");
   library.find(f.cursor_theme_get_cursor, "wl_cursor_theme_get_cursor");
@@ -96,37 +115,25 @@ void findCursorFunctions(Library& library) {
 }  // namespace
 
 std::string loadLibraries() {
-  static const std::string reason = [] {
-    Library client("libwayland-client.so.0");
-    findClientFunctions(client);
-    Library xkb("libxkbcommon.so.0");
-    findXkbFunctions(xkb);
-    std::string reason = client.reason().empty() ? xkb.reason() : client.reason();
-    if (reason.empty()) {
-      client.keep();
-      xkb.keep();
-    } else {  // nothing is called through a table half filled
-      waylandClient = {};
-      xkbCommon = {};
-    }
-    return reason;
-  }();
+  if (client.loaded())
+    return {};
+  std::string reason = client.load(waylandClient, findClientFunctions);
+  if (reason.empty()) {
+    reason = xkb.load(xkbCommon, findXkbFunctions);
+    if (!reason.empty())
+      client.unload(waylandClient);
+  }
   return reason;
 }
 
 bool loadCursorLibrary() {
-  static const bool loaded = [] {
-    // It needs libwayland-client, which is loaded already.
-    Library cursor("libwayland-cursor.so.0");
-    findCursorFunctions(cursor);
-    if (!cursor.reason().empty()) {
-      waylandCursor = {};
-      return false;
-    }
-    cursor.keep();
-    return true;
-  }();
-  return loaded;
+  return cursor.loaded() || cursor.load(waylandCursor, findCursorFunctions).empty();
+}
+
+void unloadLibraries() {
+  cursor.unload(waylandCursor);
+  xkb.unload(xkbCommon);
+  client.unload(waylandClient);
 }
 
 }  // namespace gui::backends::wayland

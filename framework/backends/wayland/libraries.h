@@ -8,12 +8,16 @@
 namespace gui::backends::wayland {
 
 // Loads libwayland-client and libxkbcommon with every function the backend
-// calls, the first time it is called: empty when they are loaded, else why
-// not (the library that cannot be loaded, or the function it lacks).
+// calls, if they are not loaded: empty when they are, else why not (the
+// library that cannot be loaded, or the function it lacks).
 std::string loadLibraries();
 
-// Loads libwayland-cursor the first time it is called; false when it cannot
-// be, which leaves the pointer's image to the compositor.
+// Loads libwayland-cursor if it is not loaded; false when it cannot be,
+// which leaves the pointer's image to the compositor.
 bool loadCursorLibrary();
+
+// Unloads the three, when the backend stepped aside for another: nothing
+// of them may be in use.
+void unloadLibraries();
 
 }  // namespace gui::backends::wayland
