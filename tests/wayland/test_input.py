@@ -2,10 +2,12 @@
 comes after the overlay is up, and one that replaces it (the seat loses its
 pointer and gains a new one), ends the program with 0; so do Tab and then
 Space from a keyboard (Space and Enter before anything is focused do
-nothing). A framed window is an xdg_toplevel, and the compositor closing it
+nothing). Without libwayland-cursor the pointer works, with the compositor's
+arrow. A framed window is an xdg_toplevel, and the compositor closing it
 ends the program with 0."""
 
 import os
+import tempfile
 
 import harness
 from harness import OverlayLayout
@@ -50,6 +52,24 @@ class Input(harness.ProgramTest):
                 pointer.press()
                 pointer.release()
                 harness.check_ended(program, 0)
+
+    def test_click_on_x_without_the_cursor_library_ends_with_0(self):
+        with SwaySession(1920, 1080) as session, tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "libwayland-cursor.so.0"), "wb") as junk:
+                junk.write(b"not a library")
+            program = harness.start_marked(session, self.command,
+                                           env=dict(session.env, LD_LIBRARY_PATH=folder))
+            window = overlay_box(session)
+            wait_for_first_frame(session, window)
+            button = OverlayLayout(window, 1).button
+            with session.pointer() as pointer:
+                pointer.move(*pointer_spot(button))
+                wait_for_colour(session, "the button to show the pointer over it", *face_of(button),
+                                HOVERED_FACE)
+                pointer.press()
+                pointer.release()
+                harness.check_ended(program, 0)
+            self.assertEqual(program.error_output(), "")
 
     def test_tab_then_space_ends_with_0(self):
         with SwaySession(1920, 1080) as session:
