@@ -123,9 +123,8 @@ std::string unavailable() {
 }
 
 // Without layer shell a window cannot sit at the origin; an X server can
-// put it there.
-// The next backend tried runs without this one's libraries, which the
-// connection, gone by the handler, no longer uses.
+// put it there. The backend tried next runs without this one's libraries:
+// the connection is gone by the handler, and nothing else uses them.
 std::unique_ptr<platform::Backend> create(const platform::ProgramIdentity& identity) {
   try {
     auto connection = std::make_shared<Connection>(identity);
