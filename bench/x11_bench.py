@@ -49,10 +49,16 @@ from harness import ROOT_COLOUR, Box, OverlayLayout, XSession, expected_dim
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 SETTLE = 1.0  # seconds of animation before the CPU window opens
-# Seconds a fresh server is left alone before the client starts: the
-# compositing manager's first repaint of the whole screen would otherwise
-# hold up the client's first requests, as it does on no desktop.
+# Seconds a fresh server is left alone before the client starts, once the
+# compositing manager has been woken: xcompmgr paints the screen for the
+# first time only when its first event comes, and that first paint fills
+# its back buffer, new memory the server faults in (about 30 ms at
+# 3840x2160). Left to the client's own first window, as it is on no
+# desktop, it fell after the map of a client that maps at once (the
+# minimal client) and, by chance, before or after that of one with more to
+# do first (the overlay).
 IDLE = 1.0
+WAKE_PROPERTY = "_BENCH_WAKE"  # a root property no client reads
 SIZES = [(1920, 1080), (3840, 2160)]
 TARGETS = {  # (figure, ratio to the minimal client or not): target
     ("first frame ms", True): 2.0, ("program cpu %", True): 1.1, ("peak rss MB", False): 6,
@@ -114,6 +120,12 @@ def first_frame_ms(session, command, window):
         pixel.close()
 
 
+def wake_compositor(session):
+    """Gives the compositing manager an event (a change of a root property),
+    so that it paints the screen for the first time now."""
+    session.run("xprop", "-root", "-f", WAKE_PROPERTY, "8s", "-set", WAKE_PROPERTY, "1")
+
+
 def one_run(command_for, size, seconds, floor_program):
     """One client on a fresh server; `command_for(window)` gives its command
     for a window of the overlay's size."""
@@ -121,6 +133,7 @@ def one_run(command_for, size, seconds, floor_program):
     window = Box(0, 0, width, height - 50)
     command = command_for(window)
     with XSession(width, height) as session:
+        wake_compositor(session)
         time.sleep(IDLE)
         program, first_frame = first_frame_ms(session, command, window)
         time.sleep(SETTLE)

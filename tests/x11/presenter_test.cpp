@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "framework/core/application.h"
 #include "framework/render/recorder.h"
@@ -18,6 +20,7 @@
 #include <X11/Xutil.h>
 
 #include "framework/backends/x11/argb_visual.h"
+#include "framework/backends/x11/backend.h"
 #include "framework/backends/x11/image_presenter.h"
 #include "framework/backends/x11/render_presenter.h"
 
@@ -183,6 +186,47 @@ TEST_F(X11Display, SendsANewPictureThatTakesAnOldOnesPlace) {
   }
   presenter.reset();
   XFreePixmap(d, target);
+}
+
+// Whether a window of another client is on screen, asked on this test's
+// own connection.
+bool anyWindowViewable(Display* d) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+    return false;
+  bool viewable = false;
+  for (unsigned i = 0; i < count && !viewable; ++i) {
+    XWindowAttributes attributes{};
+    viewable =
+        XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable;
+  }
+  if (children)
+    XFree(children);
+  return viewable;
+}
+
+// The overlay's first frame reaches the server as it is presented, not
+// when the program next waits for events: the pass of its loop after the
+// first frame can take long (it decodes the logo), and Xlib sends what it
+// holds only when that wait finds no event already queued. Nothing else is
+// asked of the program's connection here, so a frame left in its buffer
+// never shows.
+TEST_F(X11Display, SendsTheFirstFrameAsItIsPresented) {
+  const auto backend = backends::x11::create({"tessaril", "Tessaril"});
+  Framework framework(*backend);
+  TFrmLoading form(nullptr);
+  FrmLoading = &form;
+  form.Attach(*backend);
+  form.Show();
+  form.PaintDirty();
+  bool shown = anyWindowViewable(display_.get());
+  for (int tries = 0; tries < 500 && !shown; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = anyWindowViewable(display_.get());
+  }
+  FrmLoading = nullptr;
+  EXPECT_TRUE(shown) << "the first frame's map did not reach the server within 5 s";
 }
 
 }  // namespace

@@ -173,8 +173,16 @@ void X11Window::present(const DisplayList& list) {
     presenter_->present(list);
   else
     mapWithFrame(list);
-  if (list.coversWindow())
-    wholeFrameSerial_ = NextRequest(display_) - 1;
+  if (!list.coversWindow())
+    return;
+  wholeFrameSerial_ = NextRequest(display_) - 1;
+  // A whole frame (the first, an exposure's, a resize's) goes out now.
+  // Left in Xlib's buffer it waits for the next wait for events, and only
+  // if that finds no event already queued, which the reply to the map's
+  // window-manager query often brings: the next pass of the loop, such as
+  // the logo's decode on the first animation tick (150-200 ms), would come
+  // first.
+  XFlush(display_);
 }
 
 void X11Window::setIcon(const Bitmap& icon) {
