@@ -22,11 +22,14 @@
 
 namespace gui::backends::x11 {
 
+// Indices into the loader's list of sonames.
 enum Library { kX11, kX11Xcb, kXcb, kXcbShm, kXext, kXrandr, kXrender, kXau, kLibraryCount };
 
 // Every function the backend calls, and xcb_shm_id (the one variable), with
-// the library that has it. What Xlib's headers define as macros (XDestroyImage,
-// ConnectionNumber, ...) is not here: those read the Display or the image.
+// the library that has it; xlib.h maps the same names. A call to one left
+// out fails the link, as gui_x11 links no X library. What Xlib's headers
+// define as macros (XDestroyImage, ConnectionNumber, ...) is not here: those
+// read the Display or the image.
 #define TESSARIL_X11_SYMBOLS(S)           \
   S(kX11, XChangeProperty)                \
   S(kX11, XCloseDisplay)                  \
