@@ -63,9 +63,19 @@ else()
   # Dependencies from the libraries the binaries link, as dpkg-shlibdeps
   # finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # fontconfig is loaded at run time, where dpkg-shlibdeps cannot see it;
-  # the version is the one its shlibs file gives.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1 (>= 2.13)")
+  # What the program loads at run time (dlopen), where dpkg-shlibdeps
+  # cannot see it: fontconfig while it looks fonts up, and each display
+  # backend's libraries once that backend is tried. The versions are the
+  # ones dpkg-shlibdeps gave for the same symbols when these were linked
+  # (from their symbols and shlibs files, Debian bookworm).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libfontconfig1 (>= 2.13)"
+    # The Wayland backend.
+    "libwayland-client0 (>= 1.20.0)" "libwayland-cursor0 (>= 1.0.2)" "libxkbcommon0 (>= 0.5.0)"
+    # The X11 backend.
+    "libx11-6" "libx11-xcb1 (>= 2:1.8.4)" "libxau6 (>= 1:1.0.9)" "libxcb1" "libxcb-shm0 (>= 1.10)"
+    "libxext6" "libxrandr2 (>= 2:1.5.0)" "libxrender1")
+  list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/backends/x11/libraries.h"
 #include "framework/backends/x11/screen_metrics.h"
 
 namespace gui::backends::x11 {
@@ -50,6 +51,7 @@ TEST(DpiLines, TenMegabytesOfOtherResourcesLeaveNothing) {
 // What a change of the database reads, as the start does: the last Xft.dpi
 // set wins, and a database without one is the standard scale.
 TEST(ResourceScale, ReadsXftDpiFromTheDatabase) {
+  ASSERT_EQ(loadLibraries(), "");  // Xrm's parse
   const std::pair<std::string, double> cases[] = {
       {"Xft.dpi: 144\n", 1.5},
       {"Xft.dpi:\t120\nXft.dpi: 192\n", 2.0},

@@ -22,6 +22,7 @@
 #include "framework/backends/x11/argb_visual.h"
 #include "framework/backends/x11/backend.h"
 #include "framework/backends/x11/image_presenter.h"
+#include "framework/backends/x11/libraries.h"
 #include "framework/backends/x11/render_presenter.h"
 
 using namespace gui;
@@ -68,6 +69,7 @@ struct Case {
 class X11Display : public testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_EQ(backends::x11::loadLibraries(), "");
     display_.reset(XOpenDisplay(nullptr));
     if (!display_)
       GTEST_SKIP() << "no X display";

@@ -3,9 +3,10 @@ on stderr and exit code 1, at once, never a hang, a crash or a process left
 behind, whenever the server goes: while the program starts, as its window
 appears, in the middle of a fade or long after. And what it does when it is
 started into a hostile process environment or the desktop turns against it:
-closed standard descriptors, an authority file that never ends, a server that
-never answers, its window destroyed by another client, too little memory or
-too few descriptors, a broken font, another process's shared memory."""
+closed standard descriptors, an X library that will not load, an authority
+file that never ends, a server that never answers, its window destroyed by
+another client, too little memory or too few descriptors, a broken font,
+another process's shared memory."""
 
 import ctypes
 import os
@@ -260,6 +261,57 @@ class HostileStart(harness.ProgramTest):
                     program = HostileRun(self.command, session, session.env, before_exec)
                     harness.check_ended(program, 1, HANG_LIMIT)
                     self.assertEqual(program.error_output(), message)
+
+
+def library_path(soname):
+    """The file the dynamic loader maps for `soname` here."""
+    ctypes.CDLL(soname)
+    with open("/proc/self/maps") as maps:
+        for line in maps:
+            path = line.split()[-1]
+            if os.path.basename(path).startswith(soname):
+                return path
+    raise RuntimeError(f"{soname} is not mapped")
+
+
+class BrokenLibraries(harness.ProgramTest):
+    """The X libraries are loaded when the X11 backend is tried: one that will
+    not load, or lacks a function, leaves X11 out with one line naming it,
+    whether the override names X11 or X11 is tried after Wayland."""
+
+    def test_library_that_will_not_load_is_named(self):
+        not_elf = b"not a shared object at all\n" * 4
+        with open(library_path("libXau.so.6"), "rb") as f:
+            another_library = f.read()
+        cases = [
+            ("libX11.so.6", not_elf, "cannot load libX11.so.6: {}/libX11.so.6: invalid ELF header"),
+            # Beneath libX11, which names it.
+            ("libxcb.so.1", not_elf, "cannot load libX11.so.6: {}/libxcb.so.1: invalid ELF header"),
+            ("libXrandr.so.2", another_library, "libXrandr.so.2 has no XRRFreeMonitors"),
+            ("libxcb-shm.so.0", another_library, "libxcb-shm.so.0 has no xcb_shm_attach_fd_checked"),
+        ]
+        display = f":{free_display_number()}"  # never reached
+        for soname, content, reason in cases:
+            folder = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, folder)
+            with open(os.path.join(folder, soname), "wb") as f:
+                f.write(content)
+            reason = reason.format(folder)
+            env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
+            env.update(DISPLAY=display, LD_LIBRARY_PATH=folder)
+            for forced, line in [
+                (False, harness.no_display(reason)),
+                (True, f"tessaril: no display to show the window on (x11: {reason})\n"),
+            ]:
+                with self.subTest(library=soname, forced=forced):
+                    if forced:
+                        env["TESSARIL_BACKEND"] = "x11"
+                    program = HostileRun(self.command, None, env)
+                    try:
+                        harness.check_ended(program, 1, HANG_LIMIT)
+                    finally:
+                        program.stop()
+                    self.assertEqual(program.error_output(), line)
 
 
 def destroy_window(display_name, window):

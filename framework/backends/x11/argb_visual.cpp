@@ -1,7 +1,6 @@
 #include "framework/backends/x11/argb_visual.h"
 
-#include <X11/Xutil.h>
-#include <X11/extensions/Xrender.h>
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 namespace {

@@ -3,7 +3,7 @@
 // lies beneath it; a server without one still gets the window, opaque.
 #pragma once
 
-#include <X11/Xlib.h>
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 

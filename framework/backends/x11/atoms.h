@@ -1,7 +1,7 @@
 // The atoms the backend names, fetched from the server in one round trip.
 #pragma once
 
-#include <X11/Xlib.h>
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 

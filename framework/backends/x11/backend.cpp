@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/backends/x11/connection.h"
+#include "framework/backends/x11/libraries.h"
 #include "framework/backends/x11/window.h"
 #include "framework/base/errors.h"
 #include "framework/platform/accessibility_service.h"
@@ -118,10 +119,12 @@ class X11Backend final : public platform::Backend {
 
 std::string unavailable() {
   const char* display = std::getenv("DISPLAY");
-  return display && *display ? std::string() : "DISPLAY is not set";
+  return display && *display ? loadLibraries() : "DISPLAY is not set";
 }
 
 std::unique_ptr<platform::Backend> create(const platform::ProgramIdentity& identity) {
+  if (const std::string failure = loadLibraries(); !failure.empty())
+    throw PlatformError(failure);
   return std::make_unique<X11Backend>(identity);
 }
 

@@ -8,7 +8,8 @@
 
 namespace gui::backends::x11 {
 
-// Why there is no X server to try (DISPLAY unset), or empty.
+// Why there is no X server to try (DISPLAY unset, an X library missing), or
+// empty. Loads the X libraries when DISPLAY is set.
 std::string unavailable();
 std::unique_ptr<platform::Backend> create(const platform::ProgramIdentity& identity);
 

@@ -1,12 +1,13 @@
 #include "framework/backends/x11/connect_guard.h"
 
-#include <X11/Xauth.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 namespace {

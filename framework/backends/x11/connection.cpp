@@ -1,13 +1,7 @@
 #include "framework/backends/x11/connection.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib-xcb.h>
-#include <X11/Xresource.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <xcb/shm.h>
 
 #include <cerrno>
 #include <csignal>
@@ -18,6 +12,7 @@
 
 #include "framework/backends/x11/connect_guard.h"
 #include "framework/backends/x11/screen_metrics.h"
+#include "framework/backends/x11/xlib.h"
 #include "framework/base/errors.h"
 #include "framework/services/unix/descriptor_limit.h"
 

@@ -2,12 +2,11 @@
 // decide what an X failure does to the process.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <set>
 #include <vector>
 
 #include "framework/backends/x11/atoms.h"
+#include "framework/backends/x11/xlib.h"
 #include "framework/base/geometry.h"
 #include "framework/platform/identity.h"
 

@@ -1,9 +1,8 @@
 #include "framework/backends/x11/image_presenter.h"
 
-#include <X11/Xutil.h>
-
 #include <algorithm>
 
+#include "framework/backends/x11/xlib.h"
 #include "framework/base/errors.h"
 #include "framework/render/software_presenter.h"
 

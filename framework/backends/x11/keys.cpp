@@ -1,7 +1,6 @@
 #include "framework/backends/x11/keys.h"
 
-#include <X11/XKBlib.h>
-#include <X11/keysym.h>
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 namespace {

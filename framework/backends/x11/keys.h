@@ -1,8 +1,7 @@
 // X key events in the core's terms.
 #pragma once
 
-#include <X11/Xlib.h>
-
+#include "framework/backends/x11/xlib.h"
 #include "framework/base/keys.h"
 
 namespace gui::backends::x11 {

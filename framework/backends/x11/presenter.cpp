@@ -1,12 +1,10 @@
 #include "framework/backends/x11/presenter.h"
 
-#include <X11/Xutil.h>
-#include <X11/extensions/Xrender.h>
-
 #include <bit>
 
 #include "framework/backends/x11/image_presenter.h"
 #include "framework/backends/x11/render_presenter.h"
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 namespace {

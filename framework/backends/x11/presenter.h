@@ -3,12 +3,11 @@
 // neither the compositing manager nor a screenshot ever sees half of it.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <optional>
 
 #include "framework/backends/x11/argb_visual.h"
+#include "framework/backends/x11/xlib.h"
 #include "framework/base/display_list.h"
 
 namespace gui::backends::x11 {

@@ -5,14 +5,12 @@
 // window. Nothing the size of the window is held here.
 #pragma once
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrender.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "framework/backends/x11/presenter.h"
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 

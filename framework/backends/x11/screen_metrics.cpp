@@ -1,13 +1,10 @@
 #include "framework/backends/x11/screen_metrics.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xresource.h>
-#include <X11/extensions/Xrandr.h>
-
 #include <algorithm>
 #include <charconv>
 #include <string>
 
+#include "framework/backends/x11/xlib.h"
 #include "framework/platform/display_scale.h"
 
 namespace gui::backends::x11 {

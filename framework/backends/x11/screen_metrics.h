@@ -1,11 +1,10 @@
 // Where the primary display is and how large a logical unit is on it.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
 #include <string_view>
 
+#include "framework/backends/x11/xlib.h"
 #include "framework/platform/backend.h"
 
 namespace gui::backends::x11 {

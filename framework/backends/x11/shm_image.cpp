@@ -1,14 +1,13 @@
 #include "framework/backends/x11/shm_image.h"
 
-#include <X11/Xlib-xcb.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <xcb/shm.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 namespace {

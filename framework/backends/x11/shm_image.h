@@ -3,11 +3,9 @@
 // receiving it through the socket.
 #pragma once
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
-
 #include <memory>
 
+#include "framework/backends/x11/xlib.h"
 #include "framework/base/bitmap.h"
 
 namespace gui::backends::x11 {

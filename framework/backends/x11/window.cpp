@@ -1,14 +1,12 @@
 #include "framework/backends/x11/window.h"
 
-#include <X11/Xresource.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "framework/backends/x11/argb_visual.h"
 #include "framework/backends/x11/keys.h"
 #include "framework/backends/x11/window_properties.h"
+#include "framework/backends/x11/xlib.h"
 #include "framework/platform/follow_display.h"
 
 namespace gui::backends::x11 {

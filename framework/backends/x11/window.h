@@ -3,13 +3,12 @@
 // asks (the overlay not at all), placed relative to the primary display.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <memory>
 
 #include "framework/backends/x11/argb_visual.h"
 #include "framework/backends/x11/connection.h"
 #include "framework/backends/x11/presenter.h"
+#include "framework/backends/x11/xlib.h"
 #include "framework/platform/backend.h"
 
 namespace gui::backends::x11 {

@@ -1,12 +1,12 @@
 #include "framework/backends/x11/window_properties.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
 #include <vector>
+
+#include "framework/backends/x11/xlib.h"
 
 namespace gui::backends::x11 {
 namespace {

@@ -3,11 +3,10 @@
 // takes close requests instead of being killed.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
 
 #include "framework/backends/x11/atoms.h"
+#include "framework/backends/x11/xlib.h"
 #include "framework/base/bitmap.h"
 #include "framework/base/geometry.h"
 #include "framework/platform/backend.h"
