@@ -41,16 +41,6 @@ def free_display_number():
     raise RuntimeError("no free display number between 99 and 199")
 
 
-def end_server(session, how):
-    """SIGKILL is the server crashing; SIGTERM is it shutting down in order,
-    closing every client's connection first."""
-    if how == signal.SIGKILL:
-        session.kill_server()
-    else:
-        session.server.send_signal(how)
-        session.server.wait(HANG_LIMIT)
-
-
 def after_exec(seconds):
     def wait(program):
         time.sleep(seconds)
@@ -86,7 +76,7 @@ class Faults(harness.ProgramTest):
                         program = harness.start_marked(session, self.command)
                         wait(program)
                         killed = time.monotonic()
-                        end_server(session, how)
+                        session.kill_server(how)
                         left = max(0.0, LOSS_LIMIT - (time.monotonic() - killed))
                         harness.check_ended(program, 1, left)
                         print(f"{how.name} {moment}: ended "
