@@ -88,14 +88,24 @@ class Faults(harness.ProgramTest):
                                       "not the program's one line about the display")
 
     def test_missing_display_fails_at_once_with_1(self):
-        display = f":{free_display_number()}"
-        program = harness.Program(self.command, env=dict(os.environ, DISPLAY=display))
-        try:
-            self.assertEqual(program.wait(HANG_LIMIT), 1)
-        finally:
-            program.stop()
-        self.assertEqual(program.error_output(),
-                         harness.no_display(f'cannot open display "{display}"'))
+        """However far the fonts, read ahead on a thread from the start, have
+        got: a font configuration that is a pipe nobody writes to is never
+        read to its end."""
+        with tempfile.TemporaryDirectory() as folder:
+            never_read = os.path.join(folder, "fonts.conf")
+            os.mkfifo(never_read)
+            for fonts, env in (("the usual fonts", {}),
+                               ("fonts never read", {"FONTCONFIG_FILE": never_read})):
+                with self.subTest(fonts=fonts):
+                    display = f":{free_display_number()}"
+                    program = harness.Program(self.command,
+                                              env=dict(os.environ, DISPLAY=display, **env))
+                    try:
+                        self.assertEqual(program.wait(HANG_LIMIT), 1)
+                    finally:
+                        program.stop()
+                    self.assertEqual(program.error_output(),
+                                     harness.no_display(f'cannot open display "{display}"'))
 
 
 class HostileRun(harness.Program):
