@@ -158,7 +158,16 @@ std::shared_ptr<FontSystem> sharedFontSystem() {
   if (auto system = current.lock())
     return system;
   // What went wrong ahead is reported here, where it would have happened.
-  auto system = loading.valid() ? loading.get() : loadFontSystem();
+  if (!loading.valid()) {
+    auto system = loadFontSystem();
+    current = system;
+    return system;
+  }
+  auto system = loading.get();
+  // The thread is joined once its future goes; what it freed and its cached
+  // blocks (its thread cache, handed back as it ended) can then be trimmed.
+  loading = {};
+  malloc_trim(0);
   current = system;
   return system;
 }
