@@ -163,10 +163,10 @@ std::shared_ptr<FontSystem> sharedFontSystem() {
     current = system;
     return system;
   }
+  // get() lets go of the thread's state, which joins the thread: what it
+  // freed, with the blocks its thread cache held until it ended, can then
+  // go back to the system.
   auto system = loading.get();
-  // The thread is joined once its future goes; what it freed and its cached
-  // blocks (its thread cache, handed back as it ended) can then be trimmed.
-  loading = {};
   malloc_trim(0);
   current = system;
   return system;
