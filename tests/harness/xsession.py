@@ -11,6 +11,7 @@ import os
 import re
 import select
 import signal
+import socket
 import subprocess
 import time
 
@@ -46,6 +47,7 @@ class XSession(Session):
         self.server = None
         self.compositor_process = None
         self.name = None
+        self.number_holder = None
 
     @property
     def env(self):
@@ -141,12 +143,41 @@ class XSession(Session):
     def click(self, x, y):
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
-    def kill_server(self):
-        """Ends the X server abruptly, as a crash would, and removes what it
-        leaves behind."""
-        self.server.send_signal(signal.SIGKILL)
-        self.server.wait()
-        number = self.name[1:]
-        for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
-            if os.path.exists(path):
-                os.remove(path)
+    def kill_server(self, how=signal.SIGKILL):
+        """Ends the X server: SIGKILL is it crashing, SIGTERM shutting down in
+        order. Its display number stays taken until the session ends: the
+        next Xvfb started anywhere on the machine takes the lowest free
+        number, and a program still connecting would reach that server
+        instead of finding none."""
+        self.server.send_signal(how)
+        self._hold_display_number()
+        self.server.wait(EXIT_TIMEOUT)
+
+    def _hold_display_number(self):
+        # The server's abstract socket name, bound and never listened on:
+        # connecting to it is refused, and a new server passes the number
+        # by. Bound the moment the server lets it go, so that no other
+        # server starting meanwhile can take it first.
+        holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        deadline = time.monotonic() + EXIT_TIMEOUT
+        while True:
+            try:
+                holder.bind(f"\0/tmp/.X11-unix/X{self.name[1:]}")
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    holder.close()
+                    raise TimedOut(f"the X server on {self.name} did not end") from None
+        self.number_holder = holder
+
+    def close(self):
+        super().close()
+        if self.number_holder:
+            # What a killed server leaves behind, removed while the number
+            # is still held, so that it is nobody else's.
+            number = self.name[1:]
+            for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
+                if os.path.exists(path):
+                    os.remove(path)
+            self.number_holder.close()
+            self.number_holder = None

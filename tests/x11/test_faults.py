@@ -42,16 +42,6 @@ def free_display_number():
     raise RuntimeError("no free display number between 99 and 199")
 
 
-def end_server(session, how):
-    """SIGKILL is the server crashing; SIGTERM is it shutting down in order,
-    closing every client's connection first."""
-    if how == signal.SIGKILL:
-        session.kill_server()
-    else:
-        session.server.send_signal(how)
-        session.server.wait(HANG_LIMIT)
-
-
 def after_exec(seconds):
     def wait(program):
         time.sleep(seconds)
@@ -87,7 +77,7 @@ class Faults(harness.ProgramTest):
                         program = harness.start_marked(session, self.command)
                         wait(program)
                         killed = time.monotonic()
-                        end_server(session, how)
+                        session.kill_server(how)
                         left = max(0.0, LOSS_LIMIT - (time.monotonic() - killed))
                         harness.check_ended(program, 1, left)
                         print(f"{how.name} {moment}: ended "
@@ -99,14 +89,24 @@ class Faults(harness.ProgramTest):
                                       "not the program's one line about the display")
 
     def test_missing_display_fails_at_once_with_1(self):
-        display = f":{free_display_number()}"
-        program = harness.Program(self.command, env=dict(os.environ, DISPLAY=display))
-        try:
-            self.assertEqual(program.wait(HANG_LIMIT), 1)
-        finally:
-            program.stop()
-        self.assertEqual(program.error_output(),
-                         harness.no_display(f'cannot open display "{display}"'))
+        """However far the fonts, read ahead on a thread from the start, have
+        got: a font configuration that is a pipe nobody writes to is never
+        read to its end."""
+        with tempfile.TemporaryDirectory() as folder:
+            never_read = os.path.join(folder, "fonts.conf")
+            os.mkfifo(never_read)
+            for fonts, env in (("the usual fonts", {}),
+                               ("fonts never read", {"FONTCONFIG_FILE": never_read})):
+                with self.subTest(fonts=fonts):
+                    display = f":{free_display_number()}"
+                    program = harness.Program(self.command,
+                                              env=dict(os.environ, DISPLAY=display, **env))
+                    try:
+                        self.assertEqual(program.wait(HANG_LIMIT), 1)
+                    finally:
+                        program.stop()
+                    self.assertEqual(program.error_output(),
+                                     harness.no_display(f'cannot open display "{display}"'))
 
 
 class HostileRun(harness.Program):

@@ -1,7 +1,11 @@
 #include "framework/services/unix/font_system.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <utility>
@@ -62,6 +66,30 @@ std::weak_ptr<FontSystem> current;
 // Loaded ahead, until the first font is asked for.
 std::future<std::shared_ptr<FontSystem>> loading;
 
+// Whether the loading thread may still be inside fontconfig. Read without the
+// lock by exit(), which may come while the lock is held.
+std::atomic<bool> readingAhead{false};
+
+std::shared_ptr<FontSystem> loadAhead() {
+  struct Done {
+    ~Done() { readingAhead = false; }
+  } done;
+  return loadFontSystem();
+}
+
+// Run by exit() before the static destructors. A process that ends before
+// its first font (no display, say) has no use for the fonts still being read,
+// and what exit() runs next would either wait for fontconfig to finish (the
+// future's destructor) or run beneath it on the loading thread: destructors,
+// a sanitized build's leak check, the libraries' own. It ends here instead,
+// with the status it was given.
+void endWithoutWaiting(int status, void*) {
+  if (!readingAhead)
+    return;
+  std::fflush(stdout);
+  _exit(status);
+}
+
 }  // namespace
 
 FontSystem::FontSystem() {
@@ -117,8 +145,12 @@ void startLoadingFontSystem() {
   if (descriptorsScarce())
     return;
   std::lock_guard lock(mutex);
-  if (!loading.valid() && current.expired())
-    loading = std::async(std::launch::async, loadFontSystem);
+  if (loading.valid() || !current.expired())
+    return;
+  readingAhead = true;
+  loading = std::async(std::launch::async, loadAhead);
+  static std::once_flag registered;
+  std::call_once(registered, [] { on_exit(endWithoutWaiting, nullptr); });
 }
 
 std::shared_ptr<FontSystem> sharedFontSystem() {
@@ -126,7 +158,16 @@ std::shared_ptr<FontSystem> sharedFontSystem() {
   if (auto system = current.lock())
     return system;
   // What went wrong ahead is reported here, where it would have happened.
-  auto system = loading.valid() ? loading.get() : loadFontSystem();
+  if (!loading.valid()) {
+    auto system = loadFontSystem();
+    current = system;
+    return system;
+  }
+  // get() lets go of the thread's state, which joins the thread: what it
+  // freed, with the blocks its thread cache held until it ended, can then
+  // go back to the system.
+  auto system = loading.get();
+  malloc_trim(0);
   current = system;
   return system;
 }

@@ -85,7 +85,10 @@ class PngRowDecoder final : public platform::RowDecoder {
   void convertToBgra() {
     png_set_expand(png_);  // palette to RGB, grey under 8 bits to 8, tRNS to alpha
     png_set_scale_16(png_);
-    png_set_gray_to_rgb(png_);
+    // Only for grey images: asked for on a colour one it changes no pixel,
+    // yet libpng then sizes its two row buffers for 16 bits a channel.
+    if (!(png_get_color_type(png_, info_) & PNG_COLOR_MASK_COLOR))
+      png_set_gray_to_rgb(png_);
     png_set_add_alpha(png_, 0xFF, PNG_FILLER_AFTER);  // only where there is no alpha yet
     png_set_bgr(png_);
     png_read_update_info(png_, info_);
