@@ -1,12 +1,11 @@
 #include "framework/backends/wayland/libraries.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "framework/backends/wayland/client_library.h"
 #include "framework/backends/wayland/cursor_library.h"
 #include "framework/backends/wayland/xkb_library.h"
+#include "framework/services/unix/shared_library.h"
 
 namespace gui::backends::wayland {
 
@@ -16,62 +15,57 @@ CursorFunctions waylandCursor{};
 
 namespace {
 
-// A library loaded by its soname for as long as the backend may use it. It
-// is never unloaded at exit: the program may end inside a call into it.
-class Library {
+using services::unix::SharedLibrary;
+
+// Looks a library's functions up one after another into a table, keeping
+// the first that is missing.
+class Lookup {
  public:
-  explicit Library(const char* soname) : soname_(soname) {}
+  explicit Lookup(const SharedLibrary& library) : library_(library) {}
 
-  bool loaded() const { return handle_ != nullptr; }
-
-  // Loads it, and `find` looks up its functions into `table`: empty, or why
-  // it cannot serve (then it is left unloaded and `table` as it was).
-  template <class Table>
-  std::string load(Table& table, void (*find)(Library&, Table&)) {
-    handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-    if (!handle_)
-      return std::string("cannot load ") + dlerror();
-    Table found{};
-    missing_.clear();
-    find(*this, found);
-    if (!missing_.empty()) {
-      unload(found);
-      return std::string(soname_) + " has no " + missing_;
-    }
-    table = found;
-    return {};
-  }
-
-  // Looks up `name`, unless a function before it was missing.
   template <class Function>
   void find(Function& function, const char* name) {
-    if (!missing_.empty())
-      return;
-    function = reinterpret_cast<Function>(dlsym(handle_, name));
-    if (!function)
-      missing_ = name;
+    if (failure_.empty())
+      failure_ = library_.find(function, name);
   }
 
-  template <class Table>
-  void unload(Table& table) {
-    if (handle_)
-      dlclose(handle_);
-    handle_ = nullptr;
-    table = {};
-  }
+  const std::string& failure() const { return failure_; }
 
  private:
-  const char* soname_;
-  void* handle_ = nullptr;
-  std::string missing_;  // the first function not found
+  const SharedLibrary& library_;
+  std::string failure_;
 };
 
-Library client("libwayland-client.so.0");
-Library xkb("libxkbcommon.so.0");
-// It needs libwayland-client, loaded before it.
-Library cursor("libwayland-cursor.so.0");
+// Opens `library` and `find` looks up its functions into `table`: empty, or
+// why it cannot serve (then it is left closed and `table` as it was).
+template <class Table>
+std::string load(SharedLibrary& library, Table& table, void (*find)(Lookup&, Table&)) {
+  if (std::string failure = library.open(SharedLibrary::Binding::now); !failure.empty())
+    return failure;
+  Table found{};
+  Lookup lookup(library);
+  find(lookup, found);
+  if (!lookup.failure().empty()) {
+    library.close();
+    return lookup.failure();
+  }
+  table = found;
+  return {};
+}
 
-void findClientFunctions(Library& library, ClientFunctions& f) {
+template <class Table>
+void unload(SharedLibrary& library, Table& table) {
+  library.close();
+  table = {};
+}
+
+// Never closed at exit: the program may end inside a call into one.
+SharedLibrary client("libwayland-client.so.0");
+SharedLibrary xkb("libxkbcommon.so.0");
+// It needs libwayland-client, loaded before it.
+SharedLibrary cursor("libwayland-cursor.so.0");
+
+void findClientFunctions(Lookup& library, ClientFunctions& f) {
   library.find(f.display_connect, "wl_display_connect");
   library.find(f.display_disconnect, "wl_display_disconnect");
   library.find(f.display_get_fd, "wl_display_get_fd");
@@ -92,7 +86,7 @@ void findClientFunctions(Library& library, ClientFunctions& f) {
   library.find(f.proxy_get_user_data, "wl_proxy_get_user_data");
 }
 
-void findXkbFunctions(Library& library, XkbFunctions& f) {
+void findXkbFunctions(Lookup& library, XkbFunctions& f) {
   library.find(f.context_new, "xkb_context_new");
   library.find(f.context_unref, "xkb_context_unref");
   library.find(f.keymap_new_from_buffer, "xkb_keymap_new_from_buffer");
@@ -105,7 +99,7 @@ void findXkbFunctions(Library& library, XkbFunctions& f) {
   library.find(f.state_mod_name_is_active, "xkb_state_mod_name_is_active");
 }
 
-void findCursorFunctions(Library& library, CursorFunctions& f) {
+void findCursorFunctions(Lookup& library, CursorFunctions& f) {
   library.find(f.cursor_theme_load, "wl_cursor_theme_load");
   library.find(f.cursor_theme_destroy, "wl_cursor_theme_destroy");
   library.find(f.cursor_theme_get_cursor, "wl_cursor_theme_get_cursor");
@@ -115,25 +109,25 @@ void findCursorFunctions(Library& library, CursorFunctions& f) {
 }  // namespace
 
 std::string loadLibraries() {
-  if (client.loaded())
+  if (client.isOpen())
     return {};
-  std::string reason = client.load(waylandClient, findClientFunctions);
+  std::string reason = load(client, waylandClient, findClientFunctions);
   if (reason.empty()) {
-    reason = xkb.load(xkbCommon, findXkbFunctions);
+    reason = load(xkb, xkbCommon, findXkbFunctions);
     if (!reason.empty())
-      client.unload(waylandClient);
+      unload(client, waylandClient);
   }
   return reason;
 }
 
 bool loadCursorLibrary() {
-  return cursor.loaded() || cursor.load(waylandCursor, findCursorFunctions).empty();
+  return cursor.isOpen() || load(cursor, waylandCursor, findCursorFunctions).empty();
 }
 
 void unloadLibraries() {
-  cursor.unload(waylandCursor);
-  xkb.unload(xkbCommon);
-  client.unload(waylandClient);
+  unload(cursor, waylandCursor);
+  unload(xkb, xkbCommon);
+  unload(client, waylandClient);
 }
 
 }  // namespace gui::backends::wayland

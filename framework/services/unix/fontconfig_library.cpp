@@ -1,26 +1,22 @@
 #include "framework/services/unix/fontconfig_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <string>
 
 #include "framework/base/errors.h"
+#include "framework/services/unix/shared_library.h"
 
 namespace gui::services::unix {
 namespace {
 
-constexpr const char* kLibrary = "libfontconfig.so.1";
-
 std::mutex mutex;
-void* handle = nullptr;
+SharedLibrary library("libfontconfig.so.1");
 Fontconfig functions{};
 
 template <class Function>
 void resolve(Function& function, const char* name) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
-  if (!function)
-    throw PlatformError(std::string(kLibrary) + " has no " + name);
+  if (std::string failure = library.find(function, name); !failure.empty())
+    throw PlatformError(failure);
 }
 
 void resolveAll() {
@@ -47,16 +43,14 @@ void resolveAll() {
 
 const Fontconfig& fontconfig() {
   std::lock_guard lock(mutex);
-  if (handle)
+  if (library.isOpen())
     return functions;
-  handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!handle)
-    throw PlatformError(std::string("cannot load fontconfig: ") + dlerror());
+  if (std::string failure = library.open(SharedLibrary::Binding::now); !failure.empty())
+    throw PlatformError(failure);
   try {
     resolveAll();
   } catch (const PlatformError&) {
-    dlclose(handle);
-    handle = nullptr;
+    library.close();
     throw;
   }
   return functions;
@@ -64,11 +58,10 @@ const Fontconfig& fontconfig() {
 
 void unloadFontconfig() {
   std::lock_guard lock(mutex);
-  if (!handle)
+  if (!library.isOpen())
     return;
   functions.Fini();
-  dlclose(handle);
-  handle = nullptr;
+  library.close();
   functions = {};
 }
 

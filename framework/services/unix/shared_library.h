@@ -1,0 +1,44 @@
+// A library opened at run time by its soname instead of linked, for a part
+// of the program that not every run needs: until it is opened the process
+// maps nothing of it, and closed it takes its code out again.
+#pragma once
+
+#include <string>
+
+namespace gui::services::unix {
+
+class SharedLibrary {
+ public:
+  // Lazy binding resolves a function on its first call, which saves the
+  // loading time of functions never called; now resolves them all at once,
+  // so that a library missing beneath fails here and not in mid-call.
+  enum class Binding { lazy, now };
+
+  explicit SharedLibrary(const char* soname) : soname_(soname) {}
+  SharedLibrary(const SharedLibrary&) = delete;
+  SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+  const char* soname() const { return soname_; }
+  bool isOpen() const { return handle_ != nullptr; }
+
+  // Opens it, its symbols kept out of the global scope: "" once open, else
+  // "cannot load <soname>: <why>".
+  std::string open(Binding binding);
+  void close();
+
+  // Looks `name` up into `slot`: "", or "<soname> has no <name>" with
+  // `slot` null.
+  template <class Pointer>
+  std::string find(Pointer& slot, const char* name) const {
+    slot = reinterpret_cast<Pointer>(lookup(name));
+    return slot ? std::string() : std::string(soname_) + " has no " + name;
+  }
+
+ private:
+  void* lookup(const char* name) const;
+
+  const char* soname_;
+  void* handle_ = nullptr;
+};
+
+}  // namespace gui::services::unix
