@@ -13,24 +13,36 @@ of several runs (each on a fresh compositor):
     same time (build/bench/wakeup_floor), and the difference;
   - the program's peak resident memory (VmHWM).
 
-Usage: PYTHONPATH=tests bench/wayland_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]...
+With --callgrind it counts instead what one animation frame costs the
+program in user space: callgrind's instructions, and its misses in caches
+as small as x11_bench.py's (so that they count the lines a frame touches),
+per frame committed; unlike CPU time, the same at any load.
+
+Usage: PYTHONPATH=tests:bench bench/wayland_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]... [--callgrind]
 (from the repository's root: the harness package is in tests/). The default
 program is build/app/tessaril.
 """
 
 import argparse
+import glob
 import os
+import re
 import subprocess
+import tempfile
 import time
 
 import harness
 from harness import Box, expected_dim
 from harness.wayland_session import BACKGROUND, SwaySession, near
-from x11_bench import SETTLE, cpu_while_animating, parse_size, peak_rss_mb, print_medians
+from x11_bench import (SETTLE, SMALL_CACHES, callgrind_control, cpu_while_animating, parse_size,
+                       peak_rss_mb, print_medians, read_callgrind, wait_until_animating)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = [(1920, 1080), (3840, 2160)]
 TARGETS = {"first frame ratio": 1.5, "peak rss MB": 6, "cpu above floor %": 0.2}
+# Called once a frame while the fade runs (only the logo's subsurface
+# changes): frames are counted by it under callgrind.
+FRAME_COMMIT = "gui::backends::wayland::PartSurface::commit(double)"
 
 
 def first_frame_ms(session, command, window):
@@ -69,6 +81,39 @@ def one_run(command, minimal, size, seconds, floor_program):
             "sway cpu %": cpu["sway"], "peak rss MB": rss}
 
 
+def frame_costs(command, size, seconds):
+    """The program under callgrind on a fresh sway: per frame committed, its
+    instructions and the first-level and last-level misses of its code and
+    its data."""
+    width, height = size
+    with SwaySession(width, height) as session, tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "callgrind.out")
+        program = session.start_program(["valgrind", "--tool=callgrind", "--cache-sim=yes",
+                                         *SMALL_CACHES, f"--callgrind-out-file={out}", *command])
+        try:
+            # Twice: the logo's decode after the first frame may start late.
+            wait_until_animating(program.process.pid)
+            time.sleep(SETTLE)
+            wait_until_animating(program.process.pid)
+            callgrind_control("--zero", str(program.process.pid))
+            time.sleep(seconds)
+            callgrind_control("--dump=frames", str(program.process.pid))
+        finally:
+            program.stop()
+        dumps = [d for d in glob.glob(out + ".*") if re.fullmatch(r".*\.\d+", d)]
+        if not dumps:
+            raise RuntimeError("callgrind wrote no dump: " + program.error_output())
+        totals, frames = read_callgrind(max(dumps, key=os.path.getmtime), FRAME_COMMIT)
+    if frames < seconds * 30:  # the compositor asks for 60 a second
+        raise RuntimeError(f"only {frames} frames in {seconds:g} s under callgrind: "
+                           "the program was not animating throughout")
+    print(f"one frame in user space, {width}x{height} (callgrind, {frames} frames):")
+    for name, events in (("instructions", ["Ir"]), ("code lines L1", ["I1mr"]),
+                         ("data lines L1", ["D1mr", "D1mw"]), ("code lines LL", ["ILmr"]),
+                         ("data lines LL", ["DLmr", "DLmw"])):
+        print(f"  {name:16} {sum(totals[e] for e in events) / frames:8.0f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program", nargs="?", default=os.path.join(ROOT, "build", "app", "tessaril"))
@@ -77,9 +122,15 @@ def main():
     parser.add_argument("--size", type=parse_size, action="append",
                         help="an output size, WxH; repeat for more (default: both of "
                         + ", ".join(f"{w}x{h}" for w, h in SIZES) + ")")
+    parser.add_argument("--callgrind", action="store_true",
+                        help="count a frame's instructions and cache misses under callgrind")
     args = parser.parse_args()
     if args.runs < 1 or args.seconds <= 0:
         parser.error("--runs must be at least 1 and --seconds positive")
+    if args.callgrind:
+        for size in args.size or SIZES:
+            frame_costs([os.path.abspath(args.program)], size, args.seconds)
+        return
     bench = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(args.program))), "bench")
     tools = [args.program, os.path.join(bench, "wayland_minimal"), os.path.join(bench, "wakeup_floor")]
     for tool in tools:

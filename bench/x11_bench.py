@@ -171,9 +171,9 @@ def wait_until_animating(pid):
     raise RuntimeError("the program under callgrind did not settle into its animation")
 
 
-def read_callgrind(path):
+def read_callgrind(path, tick_function=TICK_REQUEST):
     """The totals of a callgrind dump by event, and the calls made to the
-    tick's request."""
+    function called once a tick (by default the tick's request)."""
     events, totals, ticks = [], [], 0
     names = {}  # callgrind writes a function's name once, then its number
     calls_tick = False
@@ -187,7 +187,7 @@ def read_callgrind(path):
                 number, _, name = line.partition("=")[2].strip().partition(" ")
                 if name:
                     names[number] = name
-                calls_tick = line.startswith("c") and names.get(number) == TICK_REQUEST
+                calls_tick = line.startswith("c") and names.get(number) == tick_function
             elif line.startswith("calls=") and calls_tick:
                 ticks += int(line[6:].split()[0])
     return dict(zip(events, totals)), ticks

@@ -58,7 +58,8 @@ class WaylandBackend final : public platform::Backend {
   // next tick is due. Waking for that and then again for the tick would
   // wake the program twice a frame; so until the tick it sleeps without
   // watching the socket (the accessibility bus is still served), and then
-  // reads what came meanwhile. Input waits at most that long: under a frame.
+  // reads what came meanwhile, without asking first whether it came. Input
+  // waits at most that long: under a frame.
   void waitEvents(double timeout) override {
     const bool framePending = anyFramePending();
     Seat* seat = connection_->seat();
@@ -69,12 +70,14 @@ class WaylandBackend final : public platform::Backend {
       const double untilRepeat = std::max(repeat - now(), 0.0);
       return wait < 0 ? untilRepeat : std::min(wait, untilRepeat);
     };
-    if (framePending && timeout > 0) {
+    const bool slept = framePending && timeout > 0;
+    if (slept) {
       connection_->flush();
       waitReadable(-1, toPollTimeout(soonest(timeout)));
     }
-    connection_->dispatch(toPollTimeout(soonest(framePending ? -1 : timeout)),
-                          [this](int fd, int timeoutMs) { return waitReadable(fd, timeoutMs); });
+    connection_->dispatch(
+        toPollTimeout(soonest(framePending ? -1 : timeout)),
+        [this](int fd, int timeoutMs) { return waitReadable(fd, timeoutMs); }, slept);
     if (seat)
       seat->repeat(now());
     connection_->flush();

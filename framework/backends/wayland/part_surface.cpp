@@ -16,6 +16,21 @@ namespace {
 // the one before. Should it not have, the repaint waits for the release.
 constexpr size_t kMostBuffers = 2;
 
+// The one op drawn in `region` when that is a picture; else null.
+const BitmapOp* lonePicture(const DisplayList& list, size_t firstPart, const PixelRect& region) {
+  const BitmapOp* found = nullptr;
+  for (size_t i = firstPart; i < list.ops.size(); ++i) {
+    if (intersect(areaOf(list, list.ops[i]), region).empty())
+      continue;
+    if (found)
+      return nullptr;
+    found = std::get_if<BitmapOp>(&list.ops[i]);
+    if (!found)
+      return nullptr;
+  }
+  return found;
+}
+
 }  // namespace
 
 PartSurface::PartSurface(const Globals& globals, wl_surface* window)
@@ -75,12 +90,18 @@ PartSurface::Buffer* PartSurface::backBuffer(const PixelRect& redrawn) {
     return nullptr;
   if (chosen != front_ && front_) {
     for (const PixelRect& s : chosen->stale) {
-      if (contains(redrawn, s))
+      // What is about to be drawn is not copied, but may differ from what
+      // the compositor shows now.
+      if (contains(redrawn, s)) {
+        skipped_.push_back(s);
         continue;
+      }
       for (int y = s.y; y < s.bottom(); ++y)
         std::memcpy(chosen->pixels->row(y) + s.x, front_->pixels->row(y) + s.x,
                     size_t(s.width) * 4);
       addArea(chosen->painted, s);
+      std::erase_if(chosen->pictures,
+                    [&](const Picture& p) { return !intersect(p.region, s).empty(); });
     }
   }
   chosen->stale.clear();
@@ -126,16 +147,42 @@ void PartSurface::draw(const DisplayList& list, size_t firstPart, const PixelRec
       continue;
     for (int y = old.y; y < old.bottom(); ++y)
       std::fill_n(buffer->pixels->row(y) + old.x, old.width, 0u);
+    damage_ = unite(damage_, old);
   }
   std::erase_if(buffer->painted, [&](const PixelRect& p) { return contains(local, p); });
-  for (const PixelRect& region : regions_) drawRegion(list, firstPart, region, *buffer);
-  damage_ = unite(damage_, local);
+  for (const PixelRect& region : regions_) {
+    const BitmapOp* op = lonePicture(list, firstPart, region);
+    const PixelRect inBox = moved(region, -box_.x, -box_.y);
+    if (!op || !holds(*buffer, inBox, *op)) {
+      damage_ = unite(damage_, drawRegion(list, firstPart, region, *buffer));
+      continue;
+    }
+    const PixelRect changed = drawPictureAgain(*op, inBox, *buffer);
+    damage_ = unite(damage_, changed);
+    // Where the buffer shown now holds the same picture too, the two
+    // differ only where the picture is not transparent.
+    if (front_ && holds(*front_, inBox, *op)) {
+      for (PixelRect& s : skipped_) {
+        if (contains(inBox, s))
+          s = intersect(s, changed);
+      }
+    }
+  }
+  for (const PixelRect& s : skipped_) damage_ = unite(damage_, s);
+  skipped_.clear();
+}
+
+bool PartSurface::holds(const Buffer& buffer, const PixelRect& region, const BitmapOp& op) const {
+  return std::any_of(buffer.pictures.begin(), buffer.pictures.end(), [&](const Picture& p) {
+    return p.region == region && p.source == op.source && p.x == op.x - box_.x &&
+           p.y == op.y - box_.y;
+  });
 }
 
 // Straight into the buffer: the region is cleared and drawn, nothing else
 // of the buffer is touched.
-void PartSurface::drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region,
-                             Buffer& into) {
+PixelRect PartSurface::drawRegion(const DisplayList& list, size_t firstPart,
+                                  const PixelRect& region, Buffer& into) {
   regionList_.reset(list.windowWidth, list.windowHeight, region);
   regionList_.coverage = list.coverage;
   regionList_.ops.emplace_back(std::in_place_type<ClearOp>, 0u);
@@ -145,7 +192,32 @@ void PartSurface::drawRegion(const DisplayList& list, size_t firstPart, const Pi
   }
   Bitmap pixels = Bitmap::view(into.pixels->row(0), box_.width, box_.height);
   render::rasterise(regionList_, pixels, box_.x, box_.y);
-  addArea(into.painted, moved(region, -box_.x, -box_.y));
+  const PixelRect inBox = moved(region, -box_.x, -box_.y);
+  addArea(into.painted, inBox);
+  std::erase_if(into.pictures,
+                [&](const Picture& p) { return !intersect(p.region, inBox).empty(); });
+  if (const BitmapOp* picture = lonePicture(list, firstPart, region))
+    into.pictures.push_back({inBox, picture->source, picture->x - box_.x, picture->y - box_.y});
+  return inBox;
+}
+
+// The region holds the same picture at another opacity, over transparency:
+// its transparent pixels are right already, and only the others change.
+PixelRect PartSurface::drawPictureAgain(const BitmapOp& op, const PixelRect& region, Buffer& into) {
+  const render::PictureRuns& runs = runsOf(op.source);
+  const int x = op.x - box_.x, y = op.y - box_.y;
+  Bitmap pixels = Bitmap::view(into.pixels->row(0), box_.width, box_.height);
+  runs.scaleInto(pixels, x, y, region, op.opacity);
+  addArea(into.painted, region);
+  return intersect(moved(runs.bounds(), x, y), region);
+}
+
+const render::PictureRuns& PartSurface::runsOf(const FrozenBitmap& source) {
+  if (source != runsSource_) {
+    runs_ = std::make_unique<render::PictureRuns>(*source);
+    runsSource_ = source;
+  }
+  return *runs_;
 }
 
 PixelRect PartSurface::missed() {

@@ -3,7 +3,10 @@
 // buffers of just that box, reused once the compositor releases them. Only
 // the areas something is drawn in are rasterised, straight into the buffer:
 // the rest of it stays the zero pages the kernel gave it, which cost no
-// memory. Its commits wait for the window's, so a frame is seen whole.
+// memory. A picture drawn again where a buffer already holds it over
+// transparency (the logo as it fades) has only its pixels that are not
+// transparent written, and damaged. Its commits wait for the window's, so a
+// frame is seen whole.
 #pragma once
 
 #include "framework/backends/wayland/client_library.h"
@@ -14,6 +17,7 @@
 #include "framework/backends/wayland/connection.h"
 #include "framework/backends/wayland/shm_buffer.h"
 #include "framework/base/display_list.h"
+#include "framework/render/picture_runs.h"
 
 struct wp_viewport;
 
@@ -43,14 +47,28 @@ class PartSurface {
   void commit(double scale);
 
  private:
-  // In box coordinates: what changed since the buffer was last drawn, and
-  // where it may hold anything but transparency.
+  // A region that holds one picture over transparency and nothing else,
+  // in box coordinates.
+  struct Picture {
+    PixelRect region;
+    FrozenBitmap source;
+    int x, y;
+  };
+  // In box coordinates: what changed since the buffer was last drawn, where
+  // it may hold anything but transparency, and its regions of one picture.
   struct Buffer {
     std::unique_ptr<ShmBuffer> pixels;
     std::vector<PixelRect> stale, painted;
+    std::vector<Picture> pictures;
   };
   Buffer* backBuffer(const PixelRect& redrawn);
-  void drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region, Buffer& into);
+  // Whether `region` of the buffer holds the op's picture over transparency.
+  bool holds(const Buffer& buffer, const PixelRect& region, const BitmapOp& op) const;
+  // Each returns the part of the buffer it changed, in box coordinates.
+  PixelRect drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region,
+                       Buffer& into);
+  PixelRect drawPictureAgain(const BitmapOp& op, const PixelRect& region, Buffer& into);
+  const render::PictureRuns& runsOf(const FrozenBitmap& source);
 
   const Globals& globals_;
   wl_surface* surface_;
@@ -63,10 +81,17 @@ class PartSurface {
   Buffer* front_ = nullptr;      // the latest committed
   Buffer* back_ = nullptr;       // being drawn for the next frame
   PixelRect damage_;             // drawn in back_ since, in box coordinates
-  PixelRect missed_;             // drawn with no buffer to draw in, window coordinates
+  // What changed since back_ was last drawn, left uncopied because it is
+  // about to be drawn: damaged as far as it may differ from what is shown.
+  // Filled and emptied within one draw.
+  std::vector<PixelRect> skipped_;
+  PixelRect missed_;  // drawn with no buffer to draw in, window coordinates
   // Kept between frames, so that drawing one allocates nothing.
   std::vector<PixelRect> regions_;
   DisplayList regionList_;
+  // The runs of the picture drawn again, kept while it is drawn.
+  FrozenBitmap runsSource_;
+  std::unique_ptr<render::PictureRuns> runs_;
 };
 
 }  // namespace gui::backends::wayland
