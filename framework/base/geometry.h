@@ -67,15 +67,28 @@ inline PixelRect unite(const PixelRect& a, const PixelRect& b) {
 // Pixel coordinates stay within a range whose sums and differences cannot
 // overflow an int, whatever a layout computes; NaN fails every comparison and
 // lands on the lower limit.
+constexpr int kPixelLimit = 1 << 28;
 inline int saturatedPixel(double v) {
-  constexpr double kLimit = 1 << 28;
-  return v > -kLimit ? static_cast<int>(v < kLimit ? v : kLimit) : static_cast<int>(-kLimit);
+  return v > -kPixelLimit ? static_cast<int>(v < kPixelLimit ? v : kPixelLimit) : -kPixelLimit;
+}
+
+// saturatedPixel(std::floor(v)) and saturatedPixel(std::ceil(v)), from the
+// value held in range and cut towards zero: std::floor's own code, inlined
+// for every edge of every repaint, cares for magnitudes beyond 2^52 and for
+// the sign of zero, and costs an animation tick cache lines.
+inline int floorPixel(double v) {
+  const int whole = saturatedPixel(v);
+  return whole > v && whole > -kPixelLimit ? whole - 1 : whole;
+}
+inline int ceilPixel(double v) {
+  const int whole = saturatedPixel(v);
+  return whole < v && whole < kPixelLimit ? whole + 1 : whole;
 }
 
 // Logical to physical: edges are rounded to the nearest pixel, so that two
 // rectangles sharing an edge in logical units share it in pixels too.
 inline int toPixel(double logical, double scale) {
-  return saturatedPixel(std::floor(logical * scale + 0.5));
+  return floorPixel(logical * scale + 0.5);
 }
 
 inline PixelRect toPixels(const TRectF& r, double scale) {
@@ -86,10 +99,8 @@ inline PixelRect toPixels(const TRectF& r, double scale) {
 // The smallest pixel rectangle that covers every pixel the logical rectangle
 // touches; used for repaint regions, where rounding must never lose a pixel.
 inline PixelRect coveringPixels(const TRectF& r, double scale) {
-  const int x0 = saturatedPixel(std::floor(r.Left * scale));
-  const int y0 = saturatedPixel(std::floor(r.Top * scale));
-  const int x1 = saturatedPixel(std::ceil(r.Right * scale));
-  const int y1 = saturatedPixel(std::ceil(r.Bottom * scale));
+  const int x0 = floorPixel(r.Left * scale), y0 = floorPixel(r.Top * scale);
+  const int x1 = ceilPixel(r.Right * scale), y1 = ceilPixel(r.Bottom * scale);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 

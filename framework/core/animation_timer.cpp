@@ -15,12 +15,15 @@ void TAnimationTimer::Add(TAnimation* animation, double now) {
 }
 
 void TAnimationTimer::Remove(TAnimation* animation) {
-  animations_.erase(std::remove(animations_.begin(), animations_.end(), animation),
-                    animations_.end());
+  if (ticking_)
+    std::replace(animations_.begin(), animations_.end(), animation,
+                 static_cast<TAnimation*>(nullptr));
+  else
+    std::erase(animations_, animation);
 }
 
 double TAnimationTimer::TimeToNextTick(double now) const {
-  if (animations_.empty())
+  if (!Active())
     return -1;
   return std::max(0.0, next_ - now);
 }
@@ -32,14 +35,15 @@ void TAnimationTimer::Process(double now) {
   next_ += kInterval;
   if (next_ <= now)
     next_ = now + kInterval;
-  // An animation may stop, and so leave the list, while it ticks. The copy
-  // reuses its storage, so a tick allocates nothing.
-  ticking_.assign(animations_.begin(), animations_.end());
-  for (TAnimation* animation : ticking_) {
-    if (std::find(animations_.begin(), animations_.end(), animation) != animations_.end()) {
+  // Those started during the tick wait for the next one.
+  ticking_ = true;
+  const size_t count = animations_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (TAnimation* animation = animations_[i])
       animation->ProcessTick(now);
-    }
   }
+  ticking_ = false;
+  std::erase(animations_, nullptr);
 }
 
 }  // namespace gui

@@ -28,8 +28,10 @@ class TAnimationTimer {
 
  private:
   std::function<double()> clock_;
+  // An animation that stops during a tick leaves a null here until the tick
+  // is over, so that the tick neither ticks it again nor skips another.
   std::vector<TAnimation*> animations_;
-  std::vector<TAnimation*> ticking_;  // the animations of the tick under way
+  bool ticking_ = false;
   double next_ = 0;
 };
 

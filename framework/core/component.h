@@ -63,16 +63,23 @@ class TFmxObject : public TComponent {
   void SetParent(TFmxObject* parent);
   const std::vector<TFmxObject*>& Children() const { return children_; }
 
-  // What the object is, without a dynamic_cast: painting and layout ask it
-  // of every object on the way, on every animation frame, and a
-  // dynamic_cast compares type names along the class tree each time.
-  virtual TControl* AsControl() { return nullptr; }
-  virtual TCommonCustomForm* AsForm() { return nullptr; }
+  // What the object is: painting and layout ask it of every object on the
+  // way, on every animation frame. Kept beside the parent, so that a walk up
+  // the tree reads one cache line an object and calls nothing.
+  TControl* AsControl() const { return control_; }
+  TCommonCustomForm* AsForm() const { return form_; }
+
+ protected:
+  // For a control's and a form's constructors, which pass themselves.
+  TFmxObject(TComponent* owner, TControl* control, TCommonCustomForm* form)
+      : TComponent(owner), control_(control), form_(form) {}
 
  private:
   void RemoveChild(TFmxObject* child);
 
   TFmxObject* parent_ = nullptr;
+  TControl* control_ = nullptr;
+  TCommonCustomForm* form_ = nullptr;
   std::vector<TFmxObject*> children_;
 };
 

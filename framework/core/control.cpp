@@ -1,7 +1,5 @@
 #include "framework/core/control.h"
 
-#include <algorithm>
-
 #include "framework/core/events.h"
 #include "framework/core/form.h"
 #include "framework/core/observers.h"
@@ -43,10 +41,14 @@ void TControl::SetOpacity(float opacity) {
     form->InvalidateRect(rect);
 }
 
+// A plain loop: the standard algorithms' unrolled code would cost the tick
+// more cache lines than the one or two children it looks at.
 bool TControl::HasChildControls() const {
-  const auto& children = Children();
-  return std::any_of(children.begin(), children.end(),
-                     [](TFmxObject* child) { return child->AsControl() != nullptr; });
+  for (TFmxObject* child : Children()) {
+    if (child->AsControl())
+      return true;
+  }
+  return false;
 }
 
 void TControl::SetVisible(bool visible) {

@@ -30,8 +30,7 @@ struct PaintContext {
 
 class TControl : public TFmxObject {
  public:
-  using TFmxObject::TFmxObject;
-  TControl* AsControl() final { return this; }
+  explicit TControl(TComponent* owner) : TFmxObject(owner, this, nullptr) {}
 
   TPointF Position() const { return position_; }
   void SetPosition(TPointF position);

@@ -1,6 +1,5 @@
 #include "framework/core/form.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "framework/base/errors.h"
@@ -47,7 +46,9 @@ PixelRect logicalDisplay(const PixelRect& display, double scale) {
 
 }  // namespace
 
-TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TFmxObject(owner) {}
+TCommonCustomForm::TCommonCustomForm(TComponent* owner) : TFmxObject(owner, nullptr, this) {
+  UpdateDeviceBounds();
+}
 
 TCommonCustomForm::~TCommonCustomForm() {
   hovered_ = captured_ = focused_ = nullptr;
@@ -56,8 +57,8 @@ TCommonCustomForm::~TCommonCustomForm() {
 
 // At least a pixel each way: a screen smaller than what the program subtracts
 // from it must not ask for a negative frame.
-PixelRect TCommonCustomForm::DeviceBounds() const {
-  return platform::atLeastOnePixel(
+void TCommonCustomForm::UpdateDeviceBounds() {
+  device_ = platform::atLeastOnePixel(
       toPixels({float(left_), float(top_), float(left_ + width_), float(top_ + height_)}, scale_));
 }
 
@@ -79,6 +80,7 @@ void TCommonCustomForm::ApplyBoundsToWindow() {
 void TCommonCustomForm::SetBounds(int left, int top, int width, int height) {
   const TSizeF previous{float(width_), float(height_)};
   left_ = left, top_ = top, width_ = width, height_ = height;
+  UpdateDeviceBounds();
   ApplyBoundsToWindow();
   Relayout(previous);
 }
@@ -136,6 +138,7 @@ void TCommonCustomForm::Show() {
   visible_ = true;
   if (!window_) {
     scale_ = backend_->screen().scale;
+    UpdateDeviceBounds();
     window_ = backend_->createWindow(input_);
     window_->setCaption(caption_);
     ApplyDecorationToWindow();
@@ -193,34 +196,33 @@ bool TCommonCustomForm::InvalidateOpacity(const TRectF& rect, const RecordedOp& 
   const auto factor = uint8_t(render::opacityToByte(opacity));
   if (picture.recording == 0 || picture.recording != paint_.recording || factor == 0)
     return false;
-  const auto same = std::find_if(patches_.begin(), patches_.end(),
-                                 [&](const OpacityPatch& p) { return p.op == picture.index; });
-  if (same != patches_.end())
-    same->opacity = factor;
-  else
-    patches_.push_back({picture.index, factor});
   MarkDirty(rect);
+  for (OpacityPatch& patch : patches_) {
+    if (patch.op == picture.index) {
+      patch.opacity = factor;
+      return true;
+    }
+  }
+  patches_.push_back({picture.index, factor});
   return true;
 }
 
 void TCommonCustomForm::MarkDirty(const TRectF& rect) {
-  const PixelRect device = DeviceBounds();
   const PixelRect area = coveringPixels(rect, scale_);
-  dirty_ = unite(dirty_, intersect(area, {0, 0, device.width, device.height}));
+  dirty_ = unite(dirty_, intersect(area, {0, 0, device_.width, device_.height}));
 }
 
 void TCommonCustomForm::PaintDirty() {
   if (!window_ || !visible_ || dirty_.empty())
     return;
-  const PixelRect device = DeviceBounds();
-  if (paintedWidth_ != device.width || paintedHeight_ != device.height) {
-    if (int64_t(device.width) * device.height > kMaxFramePixels) {
-      throw Error("the window is too large to draw: " + std::to_string(device.width) + " x " +
-                  std::to_string(device.height) + " pixels");
+  if (paintedWidth_ != device_.width || paintedHeight_ != device_.height) {
+    if (int64_t(device_.width) * device_.height > kMaxFramePixels) {
+      throw Error("the window is too large to draw: " + std::to_string(device_.width) + " x " +
+                  std::to_string(device_.height) + " pixels");
     }
-    paintedWidth_ = device.width;
-    paintedHeight_ = device.height;
-    dirty_ = {0, 0, device.width, device.height};
+    paintedWidth_ = device_.width;
+    paintedHeight_ = device_.height;
+    dirty_ = {0, 0, device_.width, device_.height};
     mustRecord_ = true;
   }
   const PixelRect area = dirty_;
@@ -345,6 +347,7 @@ void TCommonCustomForm::onResize(int width, int height) {
   const TSizeF previous{float(width_), float(height_)};
   width_ = int(std::ceil((width - 0.5) / scale_));
   height_ = int(std::ceil((height - 0.5) / scale_));
+  UpdateDeviceBounds();
   Relayout(previous);
 }
 
@@ -360,6 +363,7 @@ void TCommonCustomForm::onScaleChange(double scale) {
       platform::followDisplay({left_, top_, width_, height_}, logicalDisplay(display, scale_),
                               logicalDisplay(display, scale));
   scale_ = scale;
+  UpdateDeviceBounds();
   fonts_ = {};
   dirty_ = {};
   SetBounds(kept.x, kept.y, kept.width, kept.height);

@@ -24,7 +24,6 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
  public:
   explicit TCommonCustomForm(TComponent* owner);
   ~TCommonCustomForm() override;
-  TCommonCustomForm* AsForm() final { return this; }
 
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -91,7 +90,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   // The window has the input focus: keys go to it.
   bool Active() const { return active_; }
   // The window's bounds in physical pixels, relative to the primary display.
-  PixelRect DeviceBounds() const;
+  PixelRect DeviceBounds() const { return device_; }
   // The same bounds on the virtual desktop.
   PixelRect DesktopBounds() const;
   // The platform's window, once shown.
@@ -120,6 +119,8 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
 
   TPointF ToLogical(double x, double y) const;
   void SetHovered(TControl* control);
+  // Works out DeviceBounds again after the bounds or the scale changed.
+  void UpdateDeviceBounds();
   void MarkDirty(const TRectF& rect);
   // Records the controls' painting within `area` into paint_.
   void Render(const PixelRect& area);
@@ -142,6 +143,7 @@ class TCommonCustomForm : public TFmxObject, private platform::WindowListener {
   bool active_ = false;
 
   double scale_ = 1;
+  PixelRect device_;  // the bounds at the scale, in pixels: every repaint needs them
   platform::Backend* backend_ = nullptr;
   InputQueue input_{*this};  // what the window reports goes through it
   std::unique_ptr<platform::NativeWindow> window_;

@@ -22,6 +22,8 @@ void InputQueue::push(const Input& input) {
 }
 
 void InputQueue::deliver() {
+  if (pending_.empty())  // as after most waits of an animation
+    return;
   std::swap(pending_, delivering_);
   for (const Input& input : delivering_) handOn(input);
   delivering_.clear();

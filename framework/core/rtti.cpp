@@ -64,8 +64,7 @@ FloatProperty FindFloatProperty(TObject* object, std::string_view name) {
     throw Error("no floating-point property '" + std::string(name) + "' to animate" +
                 (info ? " on " + info->name : std::string()));
   }
-  return {[p, object] { return p->getFloat(*object); },
-          [p, object](float v) { p->setFloat(*object, v); }};
+  return {p, object};
 }
 
 }  // namespace gui::rtti

@@ -131,10 +131,14 @@ struct Registration {
 // The role of the object's class, or of the nearest base that has one.
 ControlRole RoleOf(const TObject& object);
 
-// A floating-point property of one object, found by name.
+// A floating-point property of one object, found by name. An animation sets
+// it every tick: straight through the registered setter.
 struct FloatProperty {
-  std::function<float()> get;
-  std::function<void(float)> set;
+  const PropertyInfo* info = nullptr;
+  TObject* object = nullptr;
+
+  float get() const { return info->getFloat(*object); }
+  void set(float value) const { info->setFloat(*object, value); }
 };
 
 // Throws gui::Error when the object has no such floating-point property.

@@ -2,6 +2,11 @@
 // back to invisible on the tick that reaches the end, overshoot dropped.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include "framework/core/animation.h"
+#include "framework/core/animation_timer.h"
 #include "framework/core/application.h"
 #include "tests/support/headless_fixture.h"
 #include "ui/ULoading.h"
@@ -63,6 +68,58 @@ TEST_F(Fade, TheTimerTicksAt60HzFromTheClock) {
   timer.Process(start + 0.25);  // a late tick uses the real elapsed time
   EXPECT_FLOAT_EQ(form.imglogosolucao->Opacity(), 0.125f);
   EXPECT_NEAR(timer.TimeToNextTick(start + 0.25), 1.0 / 60, 1e-9);
+}
+
+// Animations that stop or start one another while the timer ticks them: each
+// running one is ticked once a tick, none after it stopped, and one started
+// (or started again) during the tick waits for the next.
+class Probe : public TAnimation {
+ public:
+  Probe() : TAnimation(nullptr) {
+    SetDuration(10);
+    SetLoop(true);
+  }
+  int applied = 0;  // starting applies the first value too
+  std::function<void()> onApply;
+
+ protected:
+  void ProcessAnimation(float) override {
+    ++applied;
+    if (onApply)
+      std::exchange(onApply, nullptr)();
+  }
+};
+
+TEST(AnimationTimer, AnimationsChangingOthersMidTick) {
+  testing_support::HeadlessFixture fx;
+  TAnimationTimer& timer = Application->AnimationTimer();
+  struct Case {
+    const char* what;
+    void (*act)(Probe& self, Probe& other, Probe& idle);
+    int self, other, idle;  // each one's applications after two ticks
+  };
+  const Case cases[] = {
+      {"stops the one after it", [](Probe&, Probe& other, Probe&) { other.Stop(); }, 3, 1, 0},
+      {"stops itself", [](Probe& self, Probe&, Probe&) { self.Stop(); }, 2, 3, 0},
+      {"starts another", [](Probe&, Probe&, Probe& idle) { idle.Start(); }, 3, 3, 2},
+      {"starts the one after it again", [](Probe&, Probe& other, Probe&) { other.Start(); }, 3, 3,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe self, other, idle;
+    self.Start();
+    other.Start();
+    self.onApply = [&] { c.act(self, other, idle); };
+    for (int tick = 1; tick <= 2; ++tick) {
+      fx.backend().advance(TAnimationTimer::kInterval);
+      timer.Process(fx.backend().now());
+    }
+    EXPECT_EQ(self.applied, c.self);
+    EXPECT_EQ(other.applied, c.other);
+    EXPECT_EQ(idle.applied, c.idle);
+  }
+  EXPECT_FALSE(timer.Active());
 }
 
 TEST_F(Fade, DestroyingTheFormStopsTheAnimation) {

@@ -108,7 +108,7 @@ void RenderPresenter::present(const DisplayList& list) {
   const PixelRect& area = list.area;
   if (area.empty())
     return;
-  PicturePixmap oneOff;
+  std::optional<PicturePixmap> oneOff;  // none in an animation tick
   const PicturePixmap& scratch = scratchFor(area, oneOff);
   const Target target{scratch.picture(), area.x, area.y};
   for (const DrawOp& op : list.ops) draw(list, op, target);
@@ -133,12 +133,10 @@ void RenderPresenter::presentOverBackground(const DisplayList& list) {
   for (size_t i = 1; i < list.ops.size(); ++i) draw(list, list.ops[i], target);
 }
 
-PicturePixmap& RenderPresenter::scratchFor(const PixelRect& area, PicturePixmap& oneOff) {
-  if (!keptScratch(area)) {
-    oneOff =
-        PicturePixmap(display_, target_, area.width, area.height, visual_.depth, windowFormat_);
-    return oneOff;
-  }
+PicturePixmap& RenderPresenter::scratchFor(const PixelRect& area,
+                                           std::optional<PicturePixmap>& oneOff) {
+  if (!keptScratch(area))
+    return oneOff.emplace(display_, target_, area.width, area.height, visual_.depth, windowFormat_);
   if (!scratch_.fits(area.width, area.height)) {
     scratch_ =
         PicturePixmap(display_, target_, std::max(area.width, scratch_.width()),
@@ -193,12 +191,13 @@ void RenderPresenter::composite(const Target& target, const DisplayList& list, c
 }
 
 // A picture nobody holds any more can never be drawn again, so its copy goes.
+// Every tick looks here; a plain loop, as the standard algorithms' unrolled
+// code would cost it more cache lines than the few pictures kept.
 Picture RenderPresenter::uploaded(const FrozenBitmap& bitmap) {
-  const auto found = std::find_if(pictures_.begin(), pictures_.end(), [&](const Uploaded& u) {
-    return !u.source.owner_before(bitmap) && !bitmap.owner_before(u.source);
-  });
-  if (found != pictures_.end())
-    return found->picture.picture();
+  for (const Uploaded& u : pictures_) {
+    if (!u.source.owner_before(bitmap) && !bitmap.owner_before(u.source))
+      return u.picture.picture();
+  }
   std::erase_if(pictures_, [](const Uploaded& u) { return u.source.expired(); });
   PicturePixmap picture(display_, target_, bitmap->width(), bitmap->height(), 32, argbFormat_);
   const GC gc = XCreateGC(display_, picture.pixmap(), 0, nullptr);

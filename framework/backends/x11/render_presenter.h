@@ -62,7 +62,7 @@ class RenderPresenter final : public Presenter {
   void composite(const Target& target, const DisplayList& list, const MaskOp& op);
   Picture uploaded(const FrozenBitmap& bitmap);
   Picture opacityMask(uint32_t factor);
-  PicturePixmap& scratchFor(const PixelRect& area, PicturePixmap& oneOff);
+  PicturePixmap& scratchFor(const PixelRect& area, std::optional<PicturePixmap>& oneOff);
 
   Display* display_;
   Drawable target_;  // the window, or any drawable of its depth
