@@ -161,10 +161,17 @@ class XSession(Session):
         holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         deadline = time.monotonic() + EXIT_TIMEOUT
         while True:
+            # Once ours has ended its sockets are closed: a name still bound
+            # after that is another server's, which a program still
+            # connecting would reach and take for ours.
+            ended = self.server.poll() is not None
             try:
                 holder.bind(f"\0/tmp/.X11-unix/X{self.name[1:]}")
                 break
             except OSError:
+                if ended:
+                    holder.close()
+                    raise RuntimeError(f"another X server took {self.name} as ours ended") from None
                 if time.monotonic() > deadline:
                     holder.close()
                     raise TimedOut(f"the X server on {self.name} did not end") from None

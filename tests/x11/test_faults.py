@@ -76,6 +76,7 @@ class Faults(harness.ProgramTest):
                     with XSession(1920, 1080) as session:
                         program = harness.start_marked(session, self.command)
                         wait(program)
+                        compositor = session.compositor_process.poll()  # None: running
                         killed = time.monotonic()
                         session.kill_server(how)
                         left = max(0.0, LOSS_LIMIT - (time.monotonic() - killed))
@@ -86,7 +87,9 @@ class Faults(harness.ProgramTest):
                         if maybe_before_connecting:
                             expected.add(harness.no_display(f'cannot open display "{session.name}"'))
                         self.assertIn(program.error_output(), expected,
-                                      "not the program's one line about the display")
+                                      "not the program's one line about the display; xcompmgr "
+                                      + ("ran" if compositor is None else f"had ended ({compositor})")
+                                      + " when the server was killed")
 
     def test_missing_display_fails_at_once_with_1(self):
         """However far the fonts, read ahead on a thread from the start, have
