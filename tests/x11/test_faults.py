@@ -32,6 +32,7 @@ HANG_LIMIT = 5
 LOSS_LIMIT = 1.0
 
 LOST = "tessaril: lost the connection to the X server\n"
+NO_COMPOSITOR = "tessaril: no compositing manager; the overlay is shown without transparency\n"
 
 
 def free_display_number():
@@ -174,6 +175,8 @@ class HostileStart(harness.ProgramTest):
                         self.assertEqual(session.geometry(window), (0, 0, 1920, 1030))
                         time.sleep(0.3)  # a corrupted stream fails at the next round trip
                         close_with_x(session, program)
+                        if 2 not in fds:
+                            self.assertEqual(program.error_output(), NO_COMPOSITOR)
                     finally:
                         program.stop()
 
