@@ -22,6 +22,7 @@ from .waiting import EXIT_TIMEOUT, STARTUP_TIMEOUT, TimedOut, require_tools, wai
 from .xlib import compositor_running, paint_root
 
 ROOT_COLOUR = (0x40, 0x80, 0xC0)
+MAX_DISPLAYS = 1000
 
 
 class XSession(Session):
@@ -47,6 +48,7 @@ class XSession(Session):
         self.server = None
         self.compositor_process = None
         self.name = None
+        self.lock = None
         self.number_holder = None
 
     @property
@@ -58,19 +60,37 @@ class XSession(Session):
         return env
 
     def _start(self):
-        # -displayfd: the server picks a free display number and tells it
-        # once it accepts connections. -noreset: the server would otherwise
-        # forget the resources and monitors set below whenever its last client
-        # leaves.
-        read_end, write_end = os.pipe()
+        # -displayfd: the server tells once it accepts connections.
+        # -noreset: the server would otherwise forget the resources and
+        # monitors set below whenever its last client leaves.
         width, height = self.size
-        self.server = start(
-            [*self.server_prefix, "Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             *self.server_options, "-screen", "0", f"{width}x{height}x{self.depth}"],
-            pass_fds=(write_end,))
-        os.close(write_end)
-        self.processes.append(self.server)
-        self.name = ":" + self._read_display_number(read_end)
+        failed_starts = 0
+        for number in range(MAX_DISPLAYS):
+            if not self._claim_display_number(number):
+                continue
+            read_end, write_end = os.pipe()
+            self.server = start(
+                [*self.server_prefix, "Xvfb", f":{number}", *(["-nolock"] if self.lock else []),
+                 "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+                 *self.server_options, "-screen", "0", f"{width}x{height}x{self.depth}"],
+                pass_fds=(write_end,))
+            os.close(write_end)
+            self.processes.append(self.server)
+            given = self._read_display_number(read_end)
+            if given:
+                self.name = ":" + given
+                break
+            # Most often a server not of ours listens there without a lock file.
+            self.server.wait(EXIT_TIMEOUT)
+            self.processes.remove(self.server)
+            if self.lock:
+                self._release_display_number()
+            failed_starts += 1
+            if failed_starts == 5:
+                raise TimedOut(f"Xvfb ended without giving a display number, on :{number} "
+                               "and the 4 numbers tried before")
+        else:
+            raise TimedOut(f"no display number below {MAX_DISPLAYS} was free")
         if self.dpi is not None:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(),
                            env=self.env, check=True)
@@ -84,6 +104,31 @@ class XSession(Session):
             wait_for("xcompmgr to take the compositor selection",
                      lambda: compositor_running(self.name))
 
+    def _claim_display_number(self, number):
+        """Takes `number` with a lock file naming this process, as a server
+        locks its number, kept until the session ends. A server locks the
+        number itself and lets it go as it ends, when any server started
+        meanwhile may take it, and a program of ours still connecting would
+        reach that one and take it for ours. Ours is started with -nolock;
+        any other finds the number locked by a live process and passes it
+        by (or, having found its sockets free as ours ended, gives up)."""
+        lock = f"/tmp/.X{number}-lock"
+        if os.geteuid() != 0:
+            # -nolock is for root only: the server locks the number itself.
+            return not os.path.exists(lock)
+        try:
+            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            return False
+        os.write(fd, b"%10d\n" % os.getpid())
+        os.close(fd)
+        self.lock = lock
+        return True
+
+    def _release_display_number(self):
+        os.remove(self.lock)
+        self.lock = None
+
     def _read_display_number(self, fd):
         deadline = time.monotonic() + STARTUP_TIMEOUT
         text = b""
@@ -94,7 +139,7 @@ class XSession(Session):
                     raise TimedOut(f"Xvfb gave no display number within {STARTUP_TIMEOUT} s")
                 chunk = pipe.read(16)
                 if not chunk:
-                    raise TimedOut("Xvfb ended without giving a display number")
+                    return None  # ended without accepting connections
                 text += chunk
         return text.decode().strip()
 
@@ -146,18 +191,17 @@ class XSession(Session):
     def kill_server(self, how=signal.SIGKILL):
         """Ends the X server: SIGKILL is it crashing, SIGTERM shutting down in
         order. Its display number stays taken until the session ends: the
-        next Xvfb started anywhere on the machine takes the lowest free
-        number, and a program still connecting would reach that server
-        instead of finding none."""
+        lock file is ours, and the socket name is held as well, so that a
+        program still connecting is refused, not left waiting in the queue
+        of a server that is about to give the number up."""
         self.server.send_signal(how)
         self._hold_display_number()
         self.server.wait(EXIT_TIMEOUT)
 
     def _hold_display_number(self):
         # The server's abstract socket name, bound and never listened on:
-        # connecting to it is refused, and a new server passes the number
-        # by. Bound the moment the server lets it go, so that no other
-        # server starting meanwhile can take it first.
+        # connecting to it is refused. A server started meanwhile that bound
+        # it first finds the number locked and gives it up at once.
         holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         deadline = time.monotonic() + EXIT_TIMEOUT
         while True:
@@ -174,10 +218,11 @@ class XSession(Session):
         super().close()
         if self.number_holder:
             # What a killed server leaves behind, removed while the number
-            # is still held, so that it is nobody else's.
-            number = self.name[1:]
-            for path in (f"/tmp/.X{number}-lock", f"/tmp/.X11-unix/X{number}"):
-                if os.path.exists(path):
-                    os.remove(path)
+            # is still ours.
+            path = f"/tmp/.X11-unix/X{self.name[1:]}"
+            if os.path.exists(path):
+                os.remove(path)
             self.number_holder.close()
             self.number_holder = None
+        if self.lock:
+            self._release_display_number()

@@ -32,6 +32,7 @@ HANG_LIMIT = 5
 LOSS_LIMIT = 1.0
 
 LOST = "tessaril: lost the connection to the X server\n"
+NO_COMPOSITOR = "tessaril: no compositing manager; the overlay is shown without transparency\n"
 
 
 def free_display_number():
@@ -76,6 +77,7 @@ class Faults(harness.ProgramTest):
                     with XSession(1920, 1080) as session:
                         program = harness.start_marked(session, self.command)
                         wait(program)
+                        compositor = session.compositor_process.poll()  # None: running
                         killed = time.monotonic()
                         session.kill_server(how)
                         left = max(0.0, LOSS_LIMIT - (time.monotonic() - killed))
@@ -86,7 +88,9 @@ class Faults(harness.ProgramTest):
                         if maybe_before_connecting:
                             expected.add(harness.no_display(f'cannot open display "{session.name}"'))
                         self.assertIn(program.error_output(), expected,
-                                      "not the program's one line about the display")
+                                      "not the program's one line about the display; xcompmgr "
+                                      + ("ran" if compositor is None else f"had ended ({compositor})")
+                                      + " when the server was killed")
 
     def test_missing_display_fails_at_once_with_1(self):
         """However far the fonts, read ahead on a thread from the start, have
@@ -171,6 +175,8 @@ class HostileStart(harness.ProgramTest):
                         self.assertEqual(session.geometry(window), (0, 0, 1920, 1030))
                         time.sleep(0.3)  # a corrupted stream fails at the next round trip
                         close_with_x(session, program)
+                        if 2 not in fds:
+                            self.assertEqual(program.error_output(), NO_COMPOSITOR)
                     finally:
                         program.stop()
 

@@ -144,7 +144,17 @@ void X11Window::setTransparent(bool transparent) {
   // A window with an alpha channel has had it from the start; whether the
   // alpha counts is up to the compositing manager, so all there is to do is
   // to say, once, when it will not.
-  if (!transparent || transparencyChecked_)
+  transparencyWanted_ = transparent;
+  if (mapped_)
+    sayIfOpaque();
+}
+
+// Said as the window first maps, not when it is made: the line is about how
+// the overlay shows. A program that loses its display before then has shown
+// nothing and says only that: the selection query is a round trip, which
+// ends it as a lost connection.
+void X11Window::sayIfOpaque() {
+  if (!transparencyWanted_ || transparencyChecked_)
     return;
   transparencyChecked_ = true;
   const char* name = connection_->identity().name.c_str();
@@ -319,6 +329,7 @@ void X11Window::mapWithFrame(const DisplayList& list) {
 }
 
 void X11Window::map() {
+  sayIfOpaque();
   XMapWindow(display_, window_);
   // Some window managers place a window by their own rules when it maps
   // and only honour a position asked for once it is managed.

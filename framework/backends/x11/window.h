@@ -49,6 +49,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
   void takeFocus(Time time);
   PixelRect rootBounds() const;
   bool compositorRunning() const;
+  void sayIfOpaque();  // once, as the window first maps, if transparency is wanted
 
   std::shared_ptr<Connection> connection_;  // the display outlives its windows
   Display* display_;
@@ -59,6 +60,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
   bool visible_ = false;
   bool mapped_ = false;
   bool hasFrame_ = false;
+  bool transparencyWanted_ = false;
   bool transparencyChecked_ = false;  // said at most once whether it shows
   platform::Decoration decoration_;
   unsigned long lastMoveResize_ = 0;    // the request of the latest size asked for
