@@ -362,8 +362,7 @@ void TCommonCustomForm::onScaleChange(double scale) {
   const PixelRect kept =
       platform::followDisplay({left_, top_, width_, height_}, logicalDisplay(display, scale_),
                               logicalDisplay(display, scale));
-  scale_ = scale;
-  UpdateDeviceBounds();
+  scale_ = scale;  // SetBounds works the device bounds out again
   fonts_ = {};
   dirty_ = {};
   SetBounds(kept.x, kept.y, kept.width, kept.height);

@@ -13,25 +13,30 @@ namespace gui::backends::wayland {
 
 // The functions the backend and the protocols' headers call, by their names
 // without "wl_".
+#define TESSARIL_WAYLAND_CLIENT_FUNCTIONS(S) \
+  S(display_connect)                         \
+  S(display_disconnect)                      \
+  S(display_get_fd)                          \
+  S(display_get_error)                       \
+  S(display_get_protocol_error)              \
+  S(display_flush)                           \
+  S(display_roundtrip)                       \
+  S(display_prepare_read)                    \
+  S(display_read_events)                     \
+  S(display_cancel_read)                     \
+  S(display_dispatch_pending)                \
+  S(log_set_handler_client)                  \
+  S(proxy_marshal_flags)                     \
+  S(proxy_add_listener)                      \
+  S(proxy_destroy)                           \
+  S(proxy_get_version)                       \
+  S(proxy_set_user_data)                     \
+  S(proxy_get_user_data)
+
 struct ClientFunctions {
-  decltype(&wl_display_connect) display_connect;
-  decltype(&wl_display_disconnect) display_disconnect;
-  decltype(&wl_display_get_fd) display_get_fd;
-  decltype(&wl_display_get_error) display_get_error;
-  decltype(&wl_display_get_protocol_error) display_get_protocol_error;
-  decltype(&wl_display_flush) display_flush;
-  decltype(&wl_display_roundtrip) display_roundtrip;
-  decltype(&wl_display_prepare_read) display_prepare_read;
-  decltype(&wl_display_read_events) display_read_events;
-  decltype(&wl_display_cancel_read) display_cancel_read;
-  decltype(&wl_display_dispatch_pending) display_dispatch_pending;
-  decltype(&wl_log_set_handler_client) log_set_handler_client;
-  decltype(&wl_proxy_marshal_flags) proxy_marshal_flags;
-  decltype(&wl_proxy_add_listener) proxy_add_listener;
-  decltype(&wl_proxy_destroy) proxy_destroy;
-  decltype(&wl_proxy_get_version) proxy_get_version;
-  decltype(&wl_proxy_set_user_data) proxy_set_user_data;
-  decltype(&wl_proxy_get_user_data) proxy_get_user_data;
+#define TESSARIL_FIELD(name) decltype(&::wl_##name) name;
+  TESSARIL_WAYLAND_CLIENT_FUNCTIONS(TESSARIL_FIELD)
+#undef TESSARIL_FIELD
 };
 
 extern ClientFunctions waylandClient;

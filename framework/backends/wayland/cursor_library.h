@@ -8,11 +8,16 @@
 namespace gui::backends::wayland {
 
 // The functions the cursor calls, by their names without "wl_".
+#define TESSARIL_WAYLAND_CURSOR_FUNCTIONS(S) \
+  S(cursor_theme_load)                       \
+  S(cursor_theme_destroy)                    \
+  S(cursor_theme_get_cursor)                 \
+  S(cursor_image_get_buffer)
+
 struct CursorFunctions {
-  decltype(&wl_cursor_theme_load) cursor_theme_load;
-  decltype(&wl_cursor_theme_destroy) cursor_theme_destroy;
-  decltype(&wl_cursor_theme_get_cursor) cursor_theme_get_cursor;
-  decltype(&wl_cursor_image_get_buffer) cursor_image_get_buffer;
+#define TESSARIL_FIELD(name) decltype(&::wl_##name) name;
+  TESSARIL_WAYLAND_CURSOR_FUNCTIONS(TESSARIL_FIELD)
+#undef TESSARIL_FIELD
 };
 
 extern CursorFunctions waylandCursor;

@@ -65,46 +65,27 @@ SharedLibrary xkb("libxkbcommon.so.0");
 // It needs libwayland-client, loaded before it.
 SharedLibrary cursor("libwayland-cursor.so.0");
 
+// Each looks up the functions of its table's list, under the names they
+// have in the library.
+#define TESSARIL_FIND(prefix, name) library.find(f.name, prefix #name);
+
 void findClientFunctions(Lookup& library, ClientFunctions& f) {
-  library.find(f.display_connect, "wl_display_connect");
-  library.find(f.display_disconnect, "wl_display_disconnect");
-  library.find(f.display_get_fd, "wl_display_get_fd");
-  library.find(f.display_get_error, "wl_display_get_error");
-  library.find(f.display_get_protocol_error, "wl_display_get_protocol_error");
-  library.find(f.display_flush, "wl_display_flush");
-  library.find(f.display_roundtrip, "wl_display_roundtrip");
-  library.find(f.display_prepare_read, "wl_display_prepare_read");
-  library.find(f.display_read_events, "wl_display_read_events");
-  library.find(f.display_cancel_read, "wl_display_cancel_read");
-  library.find(f.display_dispatch_pending, "wl_display_dispatch_pending");
-  library.find(f.log_set_handler_client, "wl_log_set_handler_client");
-  library.find(f.proxy_marshal_flags, "wl_proxy_marshal_flags");
-  library.find(f.proxy_add_listener, "wl_proxy_add_listener");
-  library.find(f.proxy_destroy, "wl_proxy_destroy");
-  library.find(f.proxy_get_version, "wl_proxy_get_version");
-  library.find(f.proxy_set_user_data, "wl_proxy_set_user_data");
-  library.find(f.proxy_get_user_data, "wl_proxy_get_user_data");
+#define TESSARIL_FIND_WL(name) TESSARIL_FIND("wl_", name)
+  TESSARIL_WAYLAND_CLIENT_FUNCTIONS(TESSARIL_FIND_WL)
 }
 
 void findXkbFunctions(Lookup& library, XkbFunctions& f) {
-  library.find(f.context_new, "xkb_context_new");
-  library.find(f.context_unref, "xkb_context_unref");
-  library.find(f.keymap_new_from_buffer, "xkb_keymap_new_from_buffer");
-  library.find(f.keymap_unref, "xkb_keymap_unref");
-  library.find(f.keymap_key_repeats, "xkb_keymap_key_repeats");
-  library.find(f.state_new, "xkb_state_new");
-  library.find(f.state_unref, "xkb_state_unref");
-  library.find(f.state_update_mask, "xkb_state_update_mask");
-  library.find(f.state_key_get_one_sym, "xkb_state_key_get_one_sym");
-  library.find(f.state_mod_name_is_active, "xkb_state_mod_name_is_active");
+#define TESSARIL_FIND_XKB(name) TESSARIL_FIND("xkb_", name)
+  TESSARIL_XKB_FUNCTIONS(TESSARIL_FIND_XKB)
 }
 
 void findCursorFunctions(Lookup& library, CursorFunctions& f) {
-  library.find(f.cursor_theme_load, "wl_cursor_theme_load");
-  library.find(f.cursor_theme_destroy, "wl_cursor_theme_destroy");
-  library.find(f.cursor_theme_get_cursor, "wl_cursor_theme_get_cursor");
-  library.find(f.cursor_image_get_buffer, "wl_cursor_image_get_buffer");
+  TESSARIL_WAYLAND_CURSOR_FUNCTIONS(TESSARIL_FIND_WL)
 }
+
+#undef TESSARIL_FIND_XKB
+#undef TESSARIL_FIND_WL
+#undef TESSARIL_FIND
 
 }  // namespace
 

@@ -154,7 +154,7 @@ void PartSurface::draw(const DisplayList& list, size_t firstPart, const PixelRec
     const BitmapOp* op = lonePicture(list, firstPart, region);
     const PixelRect inBox = moved(region, -box_.x, -box_.y);
     if (!op || !holds(*buffer, inBox, *op)) {
-      damage_ = unite(damage_, drawRegion(list, firstPart, region, *buffer));
+      damage_ = unite(damage_, drawRegion(list, firstPart, region, op, *buffer));
       continue;
     }
     const PixelRect changed = drawPictureAgain(*op, inBox, *buffer);
@@ -182,7 +182,7 @@ bool PartSurface::holds(const Buffer& buffer, const PixelRect& region, const Bit
 // Straight into the buffer: the region is cleared and drawn, nothing else
 // of the buffer is touched.
 PixelRect PartSurface::drawRegion(const DisplayList& list, size_t firstPart,
-                                  const PixelRect& region, Buffer& into) {
+                                  const PixelRect& region, const BitmapOp* picture, Buffer& into) {
   regionList_.reset(list.windowWidth, list.windowHeight, region);
   regionList_.coverage = list.coverage;
   regionList_.ops.emplace_back(std::in_place_type<ClearOp>, 0u);
@@ -196,7 +196,7 @@ PixelRect PartSurface::drawRegion(const DisplayList& list, size_t firstPart,
   addArea(into.painted, inBox);
   std::erase_if(into.pictures,
                 [&](const Picture& p) { return !intersect(p.region, inBox).empty(); });
-  if (const BitmapOp* picture = lonePicture(list, firstPart, region))
+  if (picture)
     into.pictures.push_back({inBox, picture->source, picture->x - box_.x, picture->y - box_.y});
   return inBox;
 }

@@ -65,8 +65,9 @@ class PartSurface {
   // Whether `region` of the buffer holds the op's picture over transparency.
   bool holds(const Buffer& buffer, const PixelRect& region, const BitmapOp& op) const;
   // Each returns the part of the buffer it changed, in box coordinates.
+  // `picture` is the region's one op when that is a picture, else null.
   PixelRect drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region,
-                       Buffer& into);
+                       const BitmapOp* picture, Buffer& into);
   PixelRect drawPictureAgain(const BitmapOp& op, const PixelRect& region, Buffer& into);
   const render::PictureRuns& runsOf(const FrozenBitmap& source);
 

@@ -8,17 +8,22 @@
 namespace gui::backends::wayland {
 
 // The functions the keyboard calls, by their names without "xkb_".
+#define TESSARIL_XKB_FUNCTIONS(S) \
+  S(context_new)                  \
+  S(context_unref)                \
+  S(keymap_new_from_buffer)       \
+  S(keymap_unref)                 \
+  S(keymap_key_repeats)           \
+  S(state_new)                    \
+  S(state_unref)                  \
+  S(state_update_mask)            \
+  S(state_key_get_one_sym)        \
+  S(state_mod_name_is_active)
+
 struct XkbFunctions {
-  decltype(&xkb_context_new) context_new;
-  decltype(&xkb_context_unref) context_unref;
-  decltype(&xkb_keymap_new_from_buffer) keymap_new_from_buffer;
-  decltype(&xkb_keymap_unref) keymap_unref;
-  decltype(&xkb_keymap_key_repeats) keymap_key_repeats;
-  decltype(&xkb_state_new) state_new;
-  decltype(&xkb_state_unref) state_unref;
-  decltype(&xkb_state_update_mask) state_update_mask;
-  decltype(&xkb_state_key_get_one_sym) state_key_get_one_sym;
-  decltype(&xkb_state_mod_name_is_active) state_mod_name_is_active;
+#define TESSARIL_FIELD(name) decltype(&::xkb_##name) name;
+  TESSARIL_XKB_FUNCTIONS(TESSARIL_FIELD)
+#undef TESSARIL_FIELD
 };
 
 extern XkbFunctions xkbCommon;
