@@ -29,6 +29,8 @@ class FontconfigFile : public testing::Test {
     } else if (changed_) {
       unsetenv("FONTCONFIG_FILE");
     }
+    if (!noFonts_.empty())
+      std::filesystem::remove(noFonts_);
   }
 
   void useFile(const std::string& path) {
@@ -40,14 +42,17 @@ class FontconfigFile : public testing::Test {
     setenv("FONTCONFIG_FILE", path.c_str(), 1);
   }
 
-  // A machine with no fonts: a configuration that names no font folder.
+  // A machine with no fonts: a configuration that names no font folder. The
+  // file is this process's own: tests run in parallel, and one rewriting a
+  // shared file would leave it empty while another's fontconfig reads it.
   void useNoFonts() {
-    const std::string path = testing::TempDir() + "no-fonts.conf";
-    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    useFile(path);
+    noFonts_ = testing::TempDir() + "no-fonts-" + std::to_string(getpid()) + ".conf";
+    std::ofstream(noFonts_) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    useFile(noFonts_);
   }
 
  private:
+  std::string noFonts_;
   bool changed_ = false;
   std::optional<std::string> saved_;
 };
