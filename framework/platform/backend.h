@@ -107,8 +107,9 @@ class Backend {
   virtual void waitEvents(double timeout) = 0;
   // True when the platform paces the windows' frames and the last
   // waitEvents ended with its request for the next one (a compositor's
-  // frame callback): an animation tick due soon is drawn then. Where a
-  // window takes a frame at any time, ticks keep the program's own timer.
+  // frame callback): the animations tick then, at the platform's pace.
+  // Where a window takes a frame at any time, they keep the program's own
+  // 60 Hz timer.
   virtual bool frameRequested() { return false; }
   // Shows an error message to the user (a dialog, or a line on stderr).
   virtual void reportError(const std::string& message) = 0;
