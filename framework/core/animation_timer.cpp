@@ -9,8 +9,10 @@ namespace gui {
 void TAnimationTimer::Add(TAnimation* animation, double now) {
   if (std::find(animations_.begin(), animations_.end(), animation) != animations_.end())
     return;
-  if (animations_.empty())
+  if (animations_.empty()) {
     next_ = now + kInterval;
+    last_ = now;
+  }
   animations_.push_back(animation);
 }
 
@@ -35,6 +37,22 @@ void TAnimationTimer::Process(double now) {
   next_ += kInterval;
   if (next_ <= now)
     next_ = now + kInterval;
+  Tick(now);
+}
+
+void TAnimationTimer::ProcessFrame(double now) {
+  if (animations_.empty())
+    return;
+  if (now < last_ + kFrameSpacing) {
+    next_ = std::min(next_, last_ + kFrameSpacing);
+    return;
+  }
+  next_ = now + kInterval;
+  Tick(now);
+}
+
+void TAnimationTimer::Tick(double now) {
+  last_ = now;
   // Those started during the tick wait for the next one.
   ticking_ = true;
   const size_t count = animations_.size();

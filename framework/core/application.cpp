@@ -25,8 +25,16 @@ void TApplication::Run() {
     backend_.waitEvents(AnyFormNeedsPaint() ? 0 : timer_.TimeToNextTick(backend_.now()));
     DeliverInput();
     if (!terminated_)
-      timer_.Process(backend_.now());
+      ProcessTimer();
   }
+}
+
+void TApplication::ProcessTimer() {
+  const double now = backend_.now();
+  if (backend_.frameRequested())
+    timer_.ProcessFrame(now);
+  else
+    timer_.Process(now);
 }
 
 // A paint can leave work for the next one (a picture put off until the

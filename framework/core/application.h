@@ -53,6 +53,7 @@ class TApplication : public TComponent {
   void PaintForms();
   bool AnyFormNeedsPaint() const;
   void DeliverInput();
+  void ProcessTimer();
 
   platform::Backend& backend_;
   std::vector<std::function<TCommonCustomForm*()>> pending_;

@@ -105,6 +105,12 @@ class Backend {
   // `timeout` seconds for the first one; a negative timeout waits until an
   // event comes. Returns early once something was dispatched.
   virtual void waitEvents(double timeout) = 0;
+  // True when the platform paces the windows' frames and the last
+  // waitEvents ended with its request for the next one (a compositor's
+  // frame callback): the animations tick then, at the platform's pace.
+  // Where a window takes a frame at any time, they keep the program's own
+  // 60 Hz timer.
+  virtual bool frameRequested() { return false; }
   // Shows an error message to the user (a dialog, or a line on stderr).
   virtual void reportError(const std::string& message) = 0;
   // The application's accessible tree, which the backend publishes through

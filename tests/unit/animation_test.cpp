@@ -122,6 +122,53 @@ TEST(AnimationTimer, AnimationsChangingOthersMidTick) {
   EXPECT_FALSE(timer.Active());
 }
 
+// The timer's own rule ticks on the 60 Hz grid, never early. A platform's
+// request for a frame ticks at once, early or late, at the real time, and
+// the timer's next tick is due an interval after it; only a request sooner
+// than kFrameSpacing after the last tick waits, on the timer, until then.
+TEST(AnimationTimer, AFrameRequestTicksAtOnceUnlessTooSoon) {
+  testing_support::HeadlessFixture fx;
+  TAnimationTimer& timer = Application->AnimationTimer();
+  constexpr double kTick = TAnimationTimer::kInterval;
+  constexpr double kSpacing = TAnimationTimer::kFrameSpacing;
+  struct Case {
+    const char* what;
+    bool frameRequested;
+    double at;      // seconds after the animation's start
+    bool ticks;     // at that time
+    double nextAt;  // when the timer's next tick is due then
+  };
+  const Case cases[] = {
+      {"timer, a little early", false, kTick - 0.002, false, kTick},
+      {"timer, on time", false, kTick, true, 2 * kTick},
+      {"timer, a little late: the grid is kept", false, kTick + 0.002, true, 2 * kTick},
+      {"timer, late: no burst of ticks", false, 3.5 * kTick, true, 4.5 * kTick},
+      {"frame, a little early", true, kTick - 0.002, true, 2 * kTick - 0.002},
+      {"frame, half an interval early", true, kTick / 2, true, 1.5 * kTick},
+      {"frame, late", true, 3.5 * kTick, true, 4.5 * kTick},
+      {"frame, too soon: the timer ticks at the spacing", true, kSpacing / 2, false, kSpacing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe probe;
+    const double start = fx.backend().now();
+    probe.Start();
+    const auto process = [&](double at) {
+      c.frameRequested ? timer.ProcessFrame(start + at) : timer.Process(start + at);
+    };
+    process(c.at);
+    EXPECT_EQ(probe.applied, c.ticks ? 2 : 1);
+    EXPECT_NEAR(probe.CurrentTime(), c.ticks ? c.at : 0.0, 1e-9);
+    EXPECT_NEAR(timer.TimeToNextTick(start + c.at), c.nextAt - c.at, 1e-9);
+    process(c.at);  // asked again at once: the tick is not drawn twice
+    EXPECT_EQ(probe.applied, c.ticks ? 2 : 1);
+    timer.Process(start + c.nextAt);
+    EXPECT_EQ(probe.applied, c.ticks ? 3 : 2);
+    probe.Stop();
+    fx.backend().advance(1);
+  }
+}
+
 TEST_F(Fade, DestroyingTheFormStopsTheAnimation) {
   {
     TFrmLoading other(nullptr);

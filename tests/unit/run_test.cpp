@@ -2,6 +2,8 @@
 // exit code 0, the platform's close takes the same path, nothing else does.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/Tessaril.h"
 #include "framework/base/errors.h"
 #include "framework/composition/loader.h"
@@ -132,6 +134,71 @@ TEST_F(Program, InputReachesTheFormOnlyAfterTheWaitForEvents) {
   });
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(endedInsideTheWait);
+}
+
+// A platform that paces frames, as a Wayland compositor does: once a frame
+// is presented, the wait lasts until the compositor asks for the next at
+// its next refresh; with none on its way, the wait is the program's own.
+struct PacedBackend : BorrowedBackend {
+  static inline double refresh = 0;  // seconds between the compositor's refreshes
+  static inline int waits = 0, presents = 0;
+
+  std::unique_ptr<platform::NativeWindow> createWindow(platform::WindowListener& l) override {
+    auto window = g_backend->createWindow(l);
+    g_backend->window()->onPresent = [this](const DisplayList&) {
+      pending_ = true;
+      ++presents;
+    };
+    return window;
+  }
+  void waitEvents(double timeout) override {
+    ++waits;
+    asked_ = false;
+    if (!pending_)
+      return g_backend->waitEvents(timeout);
+    const double next = (std::floor(now() / refresh + 1e-9) + 1) * refresh;
+    g_backend->waitEvents(next - now());  // or less, for a step scheduled sooner
+    asked_ = now() >= next - 1e-9;
+    pending_ = !asked_;
+  }
+  bool frameRequested() override { return asked_; }
+
+ private:
+  bool pending_ = false, asked_ = false;
+};
+
+// The fade is drawn once each time the compositor asks, a little sooner or
+// later than 60 Hz, with one wait a frame; a compositor answering at once
+// gets ticks no closer than the timer's spacing for frames, from the timer.
+TEST_F(Program, AnimationTicksFollowTheCompositorsRequestsForFrames) {
+  struct Case {
+    double refresh;
+    double ticksPerSecond;
+    int waitsPerTick;
+  } const cases[] = {
+      {0.016, 62.5, 1}, {0.020, 50, 1}, {0.001, 1 / TAnimationTimer::kFrameSpacing, 2}};
+  const platform::BackendEntry paced[] = {
+      {"test", available,
+       [](const platform::ProgramIdentity&) -> std::unique_ptr<platform::Backend> {
+         return std::make_unique<PacedBackend>();
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refresh);
+    PacedBackend::refresh = c.refresh;
+    int waits = 0, presents = 0;  // over the second measured
+    then(0.5, [&] {
+      waits = -PacedBackend::waits;
+      presents = -PacedBackend::presents;
+    });
+    then(1.0, [&] {
+      waits += PacedBackend::waits;
+      presents += PacedBackend::presents;
+    });
+    then(0.1, [&] { backend.click(kButtonX, kButtonY); });
+    EXPECT_EQ(RunProgram(kIdentity, Tessaril, paced), 0);
+    EXPECT_NEAR(presents, c.ticksPerSecond, 2);
+    EXPECT_NEAR(waits, presents * c.waitsPerTick, 3);
+  }
 }
 
 TEST_F(Program, ThePlatformsCloseRequestTakesTheSamePath) {

@@ -51,39 +51,29 @@ class WaylandBackend final : public platform::Backend {
 
   // Animation ticks are paced by the compositor: while a frame is on its
   // way, the wait lasts until the compositor asks for the next (or any
-  // other event comes), so a tick is drawn once it can be shown, and none
+  // other event comes, or a key repeats), and a tick due by about then is
+  // drawn at once. So the program wakes once a frame, and draws no tick
   // while the window is hidden and asked for nothing.
-  //
-  // While the fade runs, the compositor asks for the next frame before the
-  // next tick is due. Waking for that and then again for the tick would
-  // wake the program twice a frame; so until the tick it sleeps without
-  // watching the socket (the accessibility bus is still served), and then
-  // reads what came meanwhile, without asking first whether it came. Input
-  // waits at most that long: under a frame.
   void waitEvents(double timeout) override {
     const bool framePending = anyFramePending();
     Seat* seat = connection_->seat();
-    const double repeat = seat ? seat->nextRepeat() : -1;
-    const auto soonest = [&](double wait) {
-      if (repeat < 0)
-        return wait;
+    double wait = framePending ? -1 : timeout;
+    if (const double repeat = seat ? seat->nextRepeat() : -1; repeat >= 0) {
       const double untilRepeat = std::max(repeat - now(), 0.0);
-      return wait < 0 ? untilRepeat : std::min(wait, untilRepeat);
-    };
-    const bool slept = framePending && timeout > 0;
-    if (slept) {
-      connection_->flush();
-      waitReadable(-1, toPollTimeout(soonest(timeout)));
+      wait = wait < 0 ? untilRepeat : std::min(wait, untilRepeat);
     }
-    connection_->dispatch(
-        toPollTimeout(soonest(framePending ? -1 : timeout)),
-        [this](int fd, int timeoutMs) { return waitReadable(fd, timeoutMs); }, slept);
+    connection_->dispatch(toPollTimeout(wait), [this](int fd, int timeoutMs) {
+      return accessibility_.waitReadable(fd, timeoutMs);
+    });
+    frameRequested_ = framePending && !anyFramePending();
     if (seat)
       seat->repeat(now());
     connection_->flush();
     if (accessibility_.waiting() && anyShown())
       accessibility_.start("");
   }
+
+  bool frameRequested() override { return frameRequested_; }
 
   void setAccessibleTree(platform::AccessibleTree* tree) override { accessibility_.setTree(tree); }
 
@@ -92,8 +82,6 @@ class WaylandBackend final : public platform::Backend {
   }
 
  private:
-  bool waitReadable(int fd, int timeoutMs) { return accessibility_.waitReadable(fd, timeoutMs); }
-
   bool anyFramePending() const {
     const auto& windows = connection_->clients();
     return std::any_of(windows.begin(), windows.end(), [](auto* w) { return w->framePending(); });
@@ -110,6 +98,7 @@ class WaylandBackend final : public platform::Backend {
   }
 
   std::shared_ptr<Connection> connection_;
+  bool frameRequested_ = false;  // the last wait ended with the compositor asking for a frame
   // Goes before the connection.
   platform::AccessibilityLink accessibility_{
       [this](const std::string& line) { reportError(line); }};

@@ -213,17 +213,11 @@ void Connection::onOutputChanged() {
   for (ConnectionClient* client : clients_) client->onOutputsChanged();
 }
 
-bool Connection::dispatch(int timeoutMs, const std::function<bool(int fd, int timeoutMs)>& wait,
-                          bool expected) {
-  // What is expected to have come is read at once (a read that finds
-  // nothing returns at once too), without asking first whether it has.
-  bool dispatched = expected && readAndDispatch([](int, bool) { return true; });
-  if (!dispatched) {
-    dispatched = readAndDispatch([&](int fd, bool queued) {
-      flush();
-      return wait(fd, queued ? 0 : timeoutMs);
-    });
-  }
+bool Connection::dispatch(int timeoutMs, const std::function<bool(int fd, int timeoutMs)>& wait) {
+  const bool dispatched = readAndDispatch([&](int fd, bool queued) {
+    flush();
+    return wait(fd, queued ? 0 : timeoutMs);
+  });
   if (dispatched) {
     for (ConnectionClient* client : clients_) client->flush();
     flush();

@@ -88,10 +88,7 @@ class Connection final : private OutputWatcher {
   // within `timeoutMs` (which waits for `fds` too, through `poll`).
   // `wait` is poll() on the socket's descriptor (the backend's, which
   // serves the accessibility bus meanwhile); true when it became readable.
-  // When events are `expected` to have come already, the socket is read
-  // first and waited for only if it had none.
-  bool dispatch(int timeoutMs, const std::function<bool(int fd, int timeoutMs)>& wait,
-                bool expected = false);
+  bool dispatch(int timeoutMs, const std::function<bool(int fd, int timeoutMs)>& wait);
   // Waits until the compositor has handled every request so far, and
   // dispatches what it sent meanwhile.
   void roundtrip();
