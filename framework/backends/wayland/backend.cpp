@@ -51,9 +51,10 @@ class WaylandBackend final : public platform::Backend {
 
   // Animation ticks are paced by the compositor: while a frame is on its
   // way, the wait lasts until the compositor asks for the next (or any
-  // other event comes, or a key repeats), and a tick due by about then is
-  // drawn at once. So the program wakes once a frame, and draws no tick
-  // while the window is hidden and asked for nothing.
+  // other event comes, or a key repeats); when it was the compositor's
+  // request, the animations tick at once (frameRequested). So the program
+  // wakes once a frame, and draws no tick while the window is hidden and
+  // asked for nothing.
   void waitEvents(double timeout) override {
     const bool framePending = anyFramePending();
     Seat* seat = connection_->seat();
