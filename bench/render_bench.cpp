@@ -6,6 +6,7 @@
 #include "framework/core/application.h"
 #include "framework/core/resources.h"
 #include "framework/program/framework.h"
+#include "framework/render/picture_runs.h"
 #include "framework/render/scaled_image.h"
 #include "ui/ULoading.h"
 
@@ -63,6 +64,22 @@ void BM_AnimationTick(benchmark::State& state) {
   // At 60 ticks a second, 100 us a tick is 0.6 % of one core.
 }
 BENCHMARK(BM_AnimationTick)->Unit(benchmark::kMicrosecond);
+
+// A Wayland frame's pixel step: the logo written again over transparency at
+// the next opacity, into the buffer that held it at another.
+void BM_FadeLogoOverTransparency(benchmark::State& state) {
+  const int size = int(state.range(0));
+  const Bitmap logo = render::decodeScaled(*FindResource("assets/logo.png"), size, size);
+  render::PictureRuns runs(logo);
+  Bitmap buffer(size, size);
+  uint32_t factor = 0;
+  for (auto _ : state) {
+    factor = (factor + 2) % 255;
+    runs.scaleInto(buffer, 0, 0, buffer.bounds(), factor);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FadeLogoOverTransparency)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

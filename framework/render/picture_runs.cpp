@@ -38,26 +38,32 @@ void PictureRuns::addRow(const uint32_t* pixels, int width) {
     if (pixels[x] == 0) {
       // Transparent: nothing to write.
     } else if (end - x >= kShortestRun) {
-      runs_.push_back({x, end - x, pixels[x]});
+      runs_.push_back({x, end - x, int(values_.size()), false});
+      values_.push_back(pixels[x]);
     } else {
-      const bool joins = int(runs_.size()) > first && runs_.back().literal >= 0 &&
+      const bool joins = int(runs_.size()) > first && runs_.back().literal &&
                          runs_.back().x + runs_.back().length == x;
       if (joins)
         runs_.back().length += end - x;
       else
-        runs_.push_back({x, end - x, 0, int(literals_.size())});
-      literals_.insert(literals_.end(), pixels + x, pixels + end);
+        runs_.push_back({x, end - x, int(values_.size()), true});
+      values_.insert(values_.end(), pixels + x, pixels + end);
     }
     x = end;
   }
   rows_.push_back({first, int(runs_.size())});
 }
 
-void PictureRuns::scaleInto(Bitmap& target, int x, int y, const PixelRect& clip,
-                            uint32_t factor) const {
+void PictureRuns::scaleInto(Bitmap& target, int x, int y, const PixelRect& clip, uint32_t factor) {
   const PixelRect r = intersect({bounds_.x + x, bounds_.y + y, bounds_.width, bounds_.height},
                                 intersect(clip, target.bounds()));
+  if (r.empty())
+    return;
+  scaled_.resize(values_.size());
+  scaleRow(scaled_.data(), values_.data(), int(values_.size()), factor);
   const int left = r.x, right = r.right();
+  // Most often the clip cuts no row short, and the runs go unchecked.
+  const bool clipped = left > x + bounds_.x || right < x + bounds_.right();
   for (int ty = r.y; ty < r.bottom(); ++ty) {
     const Row& row = rows_[size_t(ty - y)];
     uint32_t* out = target.row(ty);
@@ -74,17 +80,36 @@ void PictureRuns::scaleInto(Bitmap& target, int x, int y, const PixelRect& clip,
         std::memcpy(out + from, target.row(ty - 1) + from, size_t(to - from) * 4);
       continue;
     }
-    for (int i = row.first; i < row.end; ++i) {
-      const Run& run = runs_[size_t(i)];
-      const int from = std::max(x + run.x, left), to = std::min(x + run.x + run.length, right);
+    if (clipped)
+      writeRuns<true>(row, out, x, left, right);
+    else
+      writeRuns<false>(row, out, x, left, right);
+  }
+}
+
+template <bool kClipped>
+void PictureRuns::writeRuns(const Row& row, uint32_t* out, int x, int left, int right) const {
+  for (int i = row.first; i < row.end; ++i) {
+    const Run& run = runs_[size_t(i)];
+    int from = x + run.x, to = from + run.length;
+    if constexpr (kClipped) {
+      from = std::max(from, left);
+      to = std::min(to, right);
       if (from >= to)
         continue;
-      if (run.literal < 0)
-        std::fill(out + from, out + to, scalePixel(run.pixel, factor));
-      else
-        scaleRow(out + from, literals_.data() + run.literal + (from - x - run.x), to - from,
-                 factor);
     }
+    const uint32_t* value = scaled_.data() + run.value;
+    if (!run.literal) {
+      fillRow(out + from, to - from, *value);
+      continue;
+    }
+    // Mostly one or two pixels: shorter than any loop's set-up.
+    value += from - x - run.x;
+    out[from] = value[0];
+    if (to - from == 2)
+      out[from + 1] = value[1];
+    else if (to - from > 2)
+      std::memcpy(out + from + 1, value + 1, size_t(to - from - 1) * 4);
   }
 }
 

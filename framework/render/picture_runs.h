@@ -24,23 +24,30 @@ class PictureRuns {
   // factor / 255, with its top-left corner at (x, y) of `target`, inside
   // `clip`: what blending it over transparency gives, where the target holds
   // transparency already under the picture's transparent pixels (which are
-  // left as they are).
-  void scaleInto(Bitmap& target, int x, int y, const PixelRect& clip, uint32_t factor) const;
+  // left as they are). Not const: the scaled values are kept between frames
+  // so that a frame allocates nothing.
+  void scaleInto(Bitmap& target, int x, int y, const PixelRect& clip, uint32_t factor);
 
  private:
   struct Run {
     int x, length;
-    uint32_t pixel;    // the run's one value, unless it has pixels of its own
-    int literal = -1;  // where its pixels start in literals_, or -1
+    int value;     // where its value (or its pixels) start in values_
+    bool literal;  // has pixels of its own, not one value
   };
   struct Row {
     int first, end;  // its runs in runs_; a row like the one above shares them
   };
   void addRow(const uint32_t* pixels, int width);
+  template <bool kClipped>
+  void writeRuns(const Row& row, uint32_t* out, int x, int left, int right) const;
 
   std::vector<Row> rows_;
   std::vector<Run> runs_;
-  std::vector<uint32_t> literals_;
+  // Every run's one value or its pixels, in one array: a frame scales all of
+  // it at once, four pixels at a time, rather than run by run, most runs
+  // being one or two pixels long.
+  std::vector<uint32_t> values_;
+  std::vector<uint32_t> scaled_;  // values_ at the opacity being written
   PixelRect bounds_;
 };
 

@@ -30,6 +30,14 @@ inline uint32_t over(uint32_t dst, uint32_t src) {
 using PixelBytes = uint8_t __attribute__((vector_size(16)));
 using PixelLanes = uint16_t __attribute__((vector_size(32)));
 
+// Sets `n` pixels to one value, four at a time: the loop the library's fill
+// compiles to here goes one pixel at a time.
+inline void fillRow(uint32_t* out, int n, uint32_t value) {
+  const uint32_t four[4] = {value, value, value, value};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(out + i, four, sizeof four);
+  for (; i < n; ++i) out[i] = value;
+}
 // Copies `n` premultiplied pixels scaled by factor / 255: what blending
 // them over transparency gives, without reading what is under them (a
 // picture fading in over nothing, as a compositor then puts it over the

@@ -58,7 +58,7 @@ class Runs : public testing::TestWithParam<Case> {};
 
 TEST_P(Runs, WriteWhatTheCanvasBlendsOverTransparency) {
   const Case& c = GetParam();
-  const PictureRuns runs(c.picture);
+  PictureRuns runs(c.picture);
   for (const uint32_t factor : {0u, 1u, 77u, 128u, 254u, 255u}) {
     // Transparency inside the clip, as a buffer holding the picture at
     // another opacity does under its transparent pixels.

@@ -204,7 +204,7 @@ PixelRect PartSurface::drawRegion(const DisplayList& list, size_t firstPart,
 // The region holds the same picture at another opacity, over transparency:
 // its transparent pixels are right already, and only the others change.
 PixelRect PartSurface::drawPictureAgain(const BitmapOp& op, const PixelRect& region, Buffer& into) {
-  const render::PictureRuns& runs = runsOf(op.source);
+  render::PictureRuns& runs = runsOf(op.source);
   const int x = op.x - box_.x, y = op.y - box_.y;
   Bitmap pixels = Bitmap::view(into.pixels->row(0), box_.width, box_.height);
   runs.scaleInto(pixels, x, y, region, op.opacity);
@@ -212,7 +212,7 @@ PixelRect PartSurface::drawPictureAgain(const BitmapOp& op, const PixelRect& reg
   return intersect(moved(runs.bounds(), x, y), region);
 }
 
-const render::PictureRuns& PartSurface::runsOf(const FrozenBitmap& source) {
+render::PictureRuns& PartSurface::runsOf(const FrozenBitmap& source) {
   if (source != runsSource_) {
     runs_ = std::make_unique<render::PictureRuns>(*source);
     runsSource_ = source;

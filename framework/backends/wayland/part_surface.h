@@ -69,7 +69,7 @@ class PartSurface {
   PixelRect drawRegion(const DisplayList& list, size_t firstPart, const PixelRect& region,
                        const BitmapOp* picture, Buffer& into);
   PixelRect drawPictureAgain(const BitmapOp& op, const PixelRect& region, Buffer& into);
-  const render::PictureRuns& runsOf(const FrozenBitmap& source);
+  render::PictureRuns& runsOf(const FrozenBitmap& source);
 
   const Globals& globals_;
   wl_surface* surface_;
