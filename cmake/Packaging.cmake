@@ -64,12 +64,12 @@ else()
   # finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # What the program loads at run time (dlopen), where dpkg-shlibdeps
-  # cannot see it: fontconfig while it looks fonts up, and each display
-  # backend's libraries once that backend is tried. The versions are the
-  # ones dpkg-shlibdeps gave for the same symbols when these were linked
-  # (from their symbols and shlibs files, Debian bookworm).
+  # cannot see it: fontconfig while it looks fonts up, FreeType while it
+  # draws glyphs, and each display backend's libraries once that backend is
+  # tried. The versions are the ones dpkg-shlibdeps gives for the symbols
+  # called (from their symbols and shlibs files, Debian bookworm).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libfontconfig1 (>= 2.13)"
+    "libfontconfig1 (>= 2.13)" "libfreetype6 (>= 2.2.1)"
     # The Wayland backend.
     "libwayland-client0 (>= 1.20.0)" "libwayland-cursor0 (>= 1.0.2)" "libxkbcommon0 (>= 0.5.0)"
     # The X11 backend.

@@ -1,6 +1,8 @@
 // What fontconfig and FreeType add to the font contract: a machine with no
-// fonts installed gives a clear error, not a crash, and a broken best match
-// gives way to the next one.
+// fonts installed gives a clear error, not a crash, a broken best match
+// gives way to the next one, and faces draw the same once FreeType has been
+// let go.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,9 +15,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/base/errors.h"
 #include "framework/platform/services.h"
+#include "framework/services/unix/freetype_release.h"
 
 namespace gui::platform {
 namespace {
@@ -162,6 +166,55 @@ TEST_F(FoundAhead, TheCommonWeightsOpenWithoutALookup) {
   FontRequest italic = uiFont(14);
   italic.italic = true;
   EXPECT_THROW(openFont(italic), PlatformError);
+}
+
+bool freetypeLoaded() {
+  void* handle = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (handle)
+    dlclose(handle);
+  return handle != nullptr;
+}
+
+void expectSameGlyph(const Glyph& a, const Glyph& b) {
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.left, b.left);
+  EXPECT_EQ(a.top, b.top);
+  EXPECT_EQ(a.advance, b.advance);
+  EXPECT_EQ(a.coverage, b.coverage);
+}
+
+// Closed, FreeType is out of the process; a face keeps what it drew, draws
+// what it had not (a glyph, a kerning pair) as a face never closed does, and
+// faces of new sizes and styles open again.
+TEST(ClosedFreeType, FacesDrawAsBefore) {
+  auto face = openFont(uiFont(14));
+  const Glyph& a = face->glyph(U'A');
+  const std::vector<uint8_t> aCoverage = a.coverage;
+  const float av = face->kerning(U'A', U'V');
+  ASSERT_TRUE(freetypeLoaded());
+
+  services::unix::closeFreeType();
+  EXPECT_FALSE(freetypeLoaded());
+  EXPECT_EQ(&face->glyph(U'A'), &a);
+  EXPECT_EQ(a.coverage, aCoverage);
+  EXPECT_EQ(face->kerning(U'A', U'V'), av);
+  EXPECT_FALSE(freetypeLoaded()) << "a glyph or pair drawn before loaded FreeType again";
+
+  const Glyph& w = face->glyph(U'W');
+  const float wa = face->kerning(U'W', U'a');
+  EXPECT_TRUE(freetypeLoaded());
+  auto fresh = openFont(uiFont(14));
+  expectSameGlyph(w, fresh->glyph(U'W'));
+  EXPECT_EQ(wa, fresh->kerning(U'W', U'a'));
+
+  services::unix::closeFreeType();
+  FontRequest bold = uiFont(28);
+  bold.weight = 700;
+  EXPECT_GT(openFont(bold)->glyph(U'X').height, a.height);
+  services::unix::closeFreeType();
+  services::unix::closeFreeType();  // nothing open: nothing to do
+  EXPECT_FALSE(freetypeLoaded());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/backends/x11/window_properties.h"
 #include "framework/backends/x11/xlib.h"
 #include "framework/platform/follow_display.h"
+#include "framework/services/unix/freetype_release.h"
 
 namespace gui::backends::x11 {
 namespace {
@@ -191,6 +192,8 @@ void X11Window::present(const DisplayList& list) {
   // the logo's decode on the first animation tick (150-200 ms), would come
   // first.
   XFlush(display_);
+  // Its text is drawn: nothing needs FreeType until new text or a new size.
+  services::unix::closeFreeType();
 }
 
 void X11Window::setIcon(const Bitmap& icon) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/backends/x11/xlib.h"
+#include "framework/base/utf8.h"
 
 namespace gui::backends::x11 {
 namespace {
@@ -92,8 +93,17 @@ void setDecorationHints(Display* display, ::Window window, const Atoms& atoms,
 void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8) {
   XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
-  // WM_NAME is for window managers that predate UTF-8 titles; Xlib picks
-  // Latin-1 or compound text, whichever holds the title.
+  // WM_NAME is for window managers that predate UTF-8 titles: Latin-1 when
+  // that holds the title, as here, else compound text. Xlib's conversion to
+  // compound text loads its locale support (tables read from disk, code and
+  // heap that stay), so a Latin-1 title is written without it.
+  if (std::optional<std::string> latin1 = latin1Title(utf8)) {
+    XTextProperty text{reinterpret_cast<unsigned char*>(latin1->data()), XA_STRING, 8,
+                       latin1->size()};
+    XSetWMName(display, window, &text);
+    XSetWMIconName(display, window, &text);
+    return;
+  }
   char* list[] = {const_cast<char*>(utf8.c_str())};
   XTextProperty text{};
   if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &text) < Success)
@@ -101,6 +111,17 @@ void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::
   XSetWMName(display, window, &text);
   XSetWMIconName(display, window, &text);
   XFree(text.value);
+}
+
+std::optional<std::string> latin1Title(std::string_view utf8) {
+  std::string latin1;
+  for (const char32_t c : decodeUtf8(utf8)) {
+    const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+    if (c > 0xff || (control && c != U'\t' && c != U'\n'))
+      return std::nullopt;
+    latin1.push_back(char(c));
+  }
+  return latin1;
 }
 
 void setIcon(Display* display, ::Window window, const Atoms& atoms, const Bitmap& icon) {

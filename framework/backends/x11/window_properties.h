@@ -3,7 +3,9 @@
 // takes close requests instead of being killed.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/backends/x11/atoms.h"
 #include "framework/backends/x11/xlib.h"
@@ -19,6 +21,9 @@ void setIdentity(Display* display, ::Window window, const Atoms& atoms,
                  const platform::ProgramIdentity& identity);
 
 void setTitle(Display* display, ::Window window, const Atoms& atoms, const std::string& utf8);
+// The title as an ICCCM STRING (Latin-1, no control characters but tab and
+// newline), or nothing when it has a character that cannot be one.
+std::optional<std::string> latin1Title(std::string_view utf8);
 
 // _NET_WM_ICON from premultiplied pixels.
 void setIcon(Display* display, ::Window window, const Atoms& atoms, const Bitmap& icon);

@@ -92,13 +92,6 @@ void endWithoutWaiting(int status, void*) {
 
 }  // namespace
 
-FontSystem::FontSystem() {
-  FT_Library freetype = nullptr;
-  if (FT_Init_FreeType(&freetype) != 0)
-    throw PlatformError("FreeType cannot start");
-  freetype_.reset(freetype);
-}
-
 FontSystem::~FontSystem() {
   releaseConfig();
 }

@@ -1,13 +1,10 @@
-// What both font libraries keep between calls: fontconfig's configuration
-// (the list of installed fonts, read from disk) while fonts are looked up,
-// FreeType's library instance and the font files found so far. Every open
-// face shares one, so opening the next font reads nothing again; the last
-// face to close releases it.
+// What is kept between font lookups: fontconfig's configuration (the list of
+// installed fonts, read from disk) while fonts are looked up, and the font
+// files found so far. Every open face shares one, so opening the next font
+// reads nothing again; the last face to close releases it.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <map>
 #include <memory>
@@ -25,18 +22,12 @@ struct FontConfigDeleter {
   void operator()(FcConfig* config) const { fontconfig().ConfigDestroy(config); }
 };
 
-struct FreeTypeDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-
 class FontSystem {
  public:
-  FontSystem();  // throws PlatformError when FreeType cannot start
+  FontSystem() = default;
   ~FontSystem();
   FontSystem(const FontSystem&) = delete;
   FontSystem& operator=(const FontSystem&) = delete;
-
-  FT_Library freetype() const { return freetype_.get(); }
 
   // fontconfig's configuration, read (again, if it was let go) when there is
   // none. Throws PlatformError.
@@ -55,13 +46,12 @@ class FontSystem {
   using Style = std::tuple<std::string, int, bool>;
   static Style styleOf(const platform::FontRequest& request);
 
-  std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> freetype_;
   std::unique_ptr<FcConfig, FontConfigDeleter> config_;
   std::map<Style, std::vector<FontFile>> found_;
 };
 
-// The one in use, or a new one. Throws PlatformError when either library
-// cannot start.
+// The one in use, or a new one. Throws PlatformError when fontconfig cannot
+// be loaded.
 std::shared_ptr<FontSystem> sharedFontSystem();
 
 // Starts reading the font configuration on a thread of its own, which takes

@@ -13,46 +13,32 @@ std::mutex mutex;
 SharedLibrary library("libfontconfig.so.1");
 Fontconfig functions{};
 
-template <class Function>
-void resolve(Function& function, const char* name) {
-  if (std::string failure = library.find(function, name); !failure.empty())
-    throw PlatformError(failure);
-}
-
 void resolveAll() {
-  resolve(functions.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
-  resolve(functions.ConfigDestroy, "FcConfigDestroy");
-  resolve(functions.Fini, "FcFini");
-  resolve(functions.PatternCreate, "FcPatternCreate");
-  resolve(functions.PatternDestroy, "FcPatternDestroy");
-  resolve(functions.PatternAddString, "FcPatternAddString");
-  resolve(functions.PatternAddInteger, "FcPatternAddInteger");
-  resolve(functions.PatternAddDouble, "FcPatternAddDouble");
-  resolve(functions.PatternGetString, "FcPatternGetString");
-  resolve(functions.PatternGetInteger, "FcPatternGetInteger");
-  resolve(functions.PatternGetBool, "FcPatternGetBool");
-  resolve(functions.WeightFromOpenType, "FcWeightFromOpenType");
-  resolve(functions.ConfigSubstitute, "FcConfigSubstitute");
-  resolve(functions.DefaultSubstitute, "FcDefaultSubstitute");
-  resolve(functions.FontSort, "FcFontSort");
-  resolve(functions.FontSetDestroy, "FcFontSetDestroy");
-  resolve(functions.FontRenderPrepare, "FcFontRenderPrepare");
+  library.require(functions.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
+  library.require(functions.ConfigDestroy, "FcConfigDestroy");
+  library.require(functions.Fini, "FcFini");
+  library.require(functions.PatternCreate, "FcPatternCreate");
+  library.require(functions.PatternDestroy, "FcPatternDestroy");
+  library.require(functions.PatternAddString, "FcPatternAddString");
+  library.require(functions.PatternAddInteger, "FcPatternAddInteger");
+  library.require(functions.PatternAddDouble, "FcPatternAddDouble");
+  library.require(functions.PatternGetString, "FcPatternGetString");
+  library.require(functions.PatternGetInteger, "FcPatternGetInteger");
+  library.require(functions.PatternGetBool, "FcPatternGetBool");
+  library.require(functions.WeightFromOpenType, "FcWeightFromOpenType");
+  library.require(functions.ConfigSubstitute, "FcConfigSubstitute");
+  library.require(functions.DefaultSubstitute, "FcDefaultSubstitute");
+  library.require(functions.FontSort, "FcFontSort");
+  library.require(functions.FontSetDestroy, "FcFontSetDestroy");
+  library.require(functions.FontRenderPrepare, "FcFontRenderPrepare");
 }
 
 }  // namespace
 
 const Fontconfig& fontconfig() {
   std::lock_guard lock(mutex);
-  if (library.isOpen())
-    return functions;
-  if (std::string failure = library.open(SharedLibrary::Binding::now); !failure.empty())
-    throw PlatformError(failure);
-  try {
-    resolveAll();
-  } catch (const PlatformError&) {
-    library.close();
-    throw;
-  }
+  if (!library.isOpen())
+    library.openAnd(SharedLibrary::Binding::now, resolveAll);
   return functions;
 }
 

@@ -1,11 +1,11 @@
 // Glyphs rasterized by FreeType: 8-bit anti-aliased coverage with light
 // hinting, which snaps outlines vertically only and so keeps the shapes and
 // spacing of the design at small sizes.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
+#include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,13 +19,11 @@
 #include "framework/services/unix/font_match.h"
 #include "framework/services/unix/font_stream.h"
 #include "framework/services/unix/font_system.h"
+#include "framework/services/unix/freetype_library.h"
+#include "framework/services/unix/freetype_release.h"
 
 namespace gui::services::unix {
 namespace {
-
-struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
 
 // Far above any text the program draws; it keeps the 26.6 size in range.
 constexpr float kMaxPixelSize = 4096;
@@ -40,38 +38,39 @@ std::string describe(char32_t codepoint) {
   return text;
 }
 
+class FreeTypeFace;
+
+// The faces open in FreeType's instance. Never destroyed: a face may close
+// after the static destructors have run.
+std::vector<FreeTypeFace*>& openFaces() {
+  static auto* faces = new std::vector<FreeTypeFace*>;
+  return *faces;
+}
+
+// A face keeps every glyph and kerning it has drawn, and holds FreeType's
+// state (the open file and face) only while it draws new ones: closed, it
+// opens the file again at the next glyph or pair it has not seen.
 class FreeTypeFace final : public platform::FontFace {
  public:
   FreeTypeFace(std::shared_ptr<FontSystem> system, const FontFile& file, float pixelSize)
-      : system_(std::move(system)), stream_(file.path), name_(file.path), embolden_(file.embolden) {
-    FT_Face face = nullptr;
-    const FT_Open_Args args = stream_.args();
-    if (FT_Open_Face(system_->freetype(), &args, file.index, &face) != 0) {
-      throw PlatformError("FreeType cannot open the font file " + name_);
-    }
-    face_.reset(face);
-    // Outlines only: bitmap strikes have no anti-aliased coverage to give.
-    if (!FT_IS_SCALABLE(face))
-      throw PlatformError("the font " + name_ + " is not scalable");
-    if (!(pixelSize > 0 && pixelSize <= kMaxPixelSize) ||
-        FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(pixelSize * 64)), 72, 72) != 0) {
-      throw PlatformError("the font " + name_ + " cannot be set to " + std::to_string(pixelSize) +
-                          " px");
-    }
-  }
+      : system_(std::move(system)),
+        file_(file),
+        pixelSize_(pixelSize),
+        metrics_(open()),
+        hasKerning_(FT_HAS_KERNING(face_)) {}
+  ~FreeTypeFace() override { close(); }
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
-  platform::FontMetrics metrics() const override {
-    const FT_Size_Metrics& size = face_->size->metrics;
-    return {fromFixed(size.ascender), -fromFixed(size.descender), fromFixed(size.height)};
-  }
+  platform::FontMetrics metrics() const override { return metrics_; }
 
-  // unordered_map nodes never move, so the references handed out stay valid.
   // Loads the outlines of printable ASCII without rendering or keeping
   // them; throws PlatformError on the first that fails.
   void checkOutlines() {
     for (char32_t c = 0x20; c < 0x7f; ++c) load(c);
   }
 
+  // unordered_map nodes never move, so the references handed out stay valid.
   const platform::Glyph& glyph(char32_t codepoint) override {
     auto found = glyphs_.find(codepoint);
     if (found == glyphs_.end())
@@ -80,34 +79,87 @@ class FreeTypeFace final : public platform::FontFace {
   }
 
   float kerning(char32_t left, char32_t right) override {
-    FT_Face face = face_.get();
-    if (!FT_HAS_KERNING(face))
+    if (!hasKerning_)
       return 0;
+    const uint64_t pair = uint64_t(left) << 32 | right;
+    auto found = kernings_.find(pair);
+    if (found == kernings_.end())
+      found = kernings_.emplace(pair, kerningOf(left, right)).first;
+    return found->second;
+  }
+
+  // Lets go of the file and of FreeType's face; what was drawn stays.
+  void close() {
+    if (!face_)
+      return;
+    freetype().Done_Face(face_);
+    face_ = nullptr;
+    stream_.reset();
+    std::erase(openFaces(), this);
+  }
+
+ private:
+  // Opens the file and the face at the face's size; its metrics.
+  platform::FontMetrics open() {
+    const FreeType& ft = freetype();
+    stream_ = std::make_unique<FontStream>(file_.path);
+    const FT_Open_Args args = stream_->args();
+    if (ft.Open_Face(ft.library, &args, file_.index, &face_) != 0) {
+      face_ = nullptr;
+      stream_.reset();
+      throw PlatformError("FreeType cannot open the font file " + file_.path);
+    }
+    openFaces().push_back(this);
+    try {
+      // Outlines only: bitmap strikes have no anti-aliased coverage to give.
+      if (!FT_IS_SCALABLE(face_))
+        throw PlatformError("the font " + file_.path + " is not scalable");
+      if (!(pixelSize_ > 0 && pixelSize_ <= kMaxPixelSize) ||
+          ft.Set_Char_Size(face_, 0, FT_F26Dot6(std::lround(pixelSize_ * 64)), 72, 72) != 0) {
+        throw PlatformError("the font " + file_.path + " cannot be set to " +
+                            std::to_string(pixelSize_) + " px");
+      }
+    } catch (const PlatformError&) {
+      close();
+      throw;
+    }
+    const FT_Size_Metrics& size = face_->size->metrics;
+    return {fromFixed(size.ascender), -fromFixed(size.descender), fromFixed(size.height)};
+  }
+
+  FT_Face opened() {
+    if (!face_)
+      open();
+    return face_;
+  }
+
+  void load(char32_t codepoint) {
+    if (freetype().Load_Char(opened(), codepoint, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0)
+      throw PlatformError("the font " + file_.path + " cannot load " + describe(codepoint));
+  }
+
+  platform::Glyph render(char32_t codepoint) {
+    load(codepoint);
+    const FreeType& ft = freetype();
+    FT_GlyphSlot slot = face_->glyph;
+    if (file_.embolden)
+      ft.GlyphSlot_Embolden(slot);
+    if (ft.Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0 ||
+        slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+      throw PlatformError("the font " + file_.path + " cannot render " + describe(codepoint));
+    }
+    return copyCoverage(*slot);
+  }
+
+  float kerningOf(char32_t left, char32_t right) {
+    const FreeType& ft = freetype();
+    FT_Face face = opened();
     FT_Vector delta{};
-    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+    if (ft.Get_Kerning(face, ft.Get_Char_Index(face, left), ft.Get_Char_Index(face, right),
                        FT_KERNING_DEFAULT, &delta) != 0) {
       return 0;
     }
     return fromFixed(delta.x);
-  }
-
- private:
-  void load(char32_t codepoint) {
-    if (FT_Load_Char(face_.get(), codepoint, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0)
-      throw PlatformError("the font " + name_ + " cannot load " + describe(codepoint));
-  }
-
-  platform::Glyph render(char32_t codepoint) {
-    FT_Face face = face_.get();
-    load(codepoint);
-    FT_GlyphSlot slot = face->glyph;
-    if (embolden_)
-      FT_GlyphSlot_Embolden(slot);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0 ||
-        slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
-      throw PlatformError("the font " + name_ + " cannot render " + describe(codepoint));
-    }
-    return copyCoverage(*slot);
   }
 
   static platform::Glyph copyCoverage(const FT_GlyphSlotRec& slot) {
@@ -129,13 +181,15 @@ class FreeTypeFace final : public platform::FontFace {
     return glyph;
   }
 
-  // Declared before the face, so the face is released first.
   std::shared_ptr<FontSystem> system_;
-  FontStream stream_;
-  std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
-  std::string name_;
-  bool embolden_;
+  FontFile file_;
+  float pixelSize_;
+  std::unique_ptr<FontStream> stream_;
+  FT_Face face_ = nullptr;
+  platform::FontMetrics metrics_;
+  bool hasKerning_;
   std::unordered_map<char32_t, platform::Glyph> glyphs_;
+  std::unordered_map<uint64_t, float> kernings_;
 };
 
 // A file fontconfig could index can still be broken where it matters: its
@@ -174,6 +228,15 @@ std::unique_ptr<platform::FontFace> lookUpFace(const std::shared_ptr<FontSystem>
 }
 
 }  // namespace
+
+void closeFreeType() {
+  if (!freetypeStarted())
+    return;
+  while (!openFaces().empty()) openFaces().back()->close();
+  unloadFreeType();
+  // What it took from the heap goes back to the system.
+  malloc_trim(0);
+}
 
 }  // namespace gui::services::unix
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "framework/base/errors.h"
+
 namespace gui::services::unix {
 
 class SharedLibrary {
@@ -25,6 +27,19 @@ class SharedLibrary {
   // "cannot load <soname>: <why>".
   std::string open(Binding binding);
   void close();
+  // Opens it, throwing PlatformError when it cannot be, and runs `setUp`,
+  // closing it again when that throws.
+  template <class SetUp>
+  void openAnd(Binding binding, SetUp setUp) {
+    if (std::string failure = open(binding); !failure.empty())
+      throw PlatformError(failure);
+    try {
+      setUp();
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
 
   // Looks `name` up into `slot`: "", or "<soname> has no <name>" with
   // `slot` null.
@@ -32,6 +47,12 @@ class SharedLibrary {
   std::string find(Pointer& slot, const char* name) const {
     slot = reinterpret_cast<Pointer>(lookup(name));
     return slot ? std::string() : std::string(soname_) + " has no " + name;
+  }
+  // The same, throwing PlatformError with that message.
+  template <class Pointer>
+  void require(Pointer& slot, const char* name) const {
+    if (std::string failure = find(slot, name); !failure.empty())
+      throw PlatformError(failure);
   }
 
  private:
