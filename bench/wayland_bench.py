@@ -5,9 +5,16 @@ Beside it, in the same run, a minimal client of the benchmark's own
 (build/bench/wayland_minimal) that maps the dim surface and nothing else:
 the cheapest correct first frame. Prints, for each output size, the median
 of several runs (each on a fresh compositor):
-  - exec to the first frame, seen as the output pixel near the bottom right
-    of the window turning to the dimmed colour (grim, one pixel a shot), for
-    the overlay and for the minimal client, and their ratio;
+  - the start to the first frame, for the overlay and for the minimal client,
+    and their ratio: from just before the client is started to the end of
+    the first screenshot (grim, one pixel near the bottom right of the
+    window) that shows the dimmed colour there. The screenshots follow one
+    another from the start, each keeping the compositor busy while it draws
+    the output for it (the "screenshot ms" figure, measured before the
+    clients start): a figure is late by up to one screenshot, and each round
+    trip a client makes to the compositor may wait behind the one under way.
+    Both clients start alike, on an idle compositor over its background,
+    and take turns at going first;
   - the program's CPU over 10 s of animation, in % of one core, from the
     scheduler's own run time, beside a bare 60 Hz wake-up measured at the
     same time (build/bench/wakeup_floor), and the difference;
@@ -25,6 +32,7 @@ program is build/app/tessaril.
 
 import argparse
 import glob
+import itertools
 import os
 import re
 import subprocess
@@ -63,20 +71,38 @@ def first_frame_ms(session, command, window):
             raise RuntimeError("no first frame within the start-up timeout")
 
 
-def one_run(command, minimal, size, seconds, floor_program):
+def screenshot_ms(session):
+    """How long one screenshot of a pixel takes, the compositor otherwise idle."""
+    started = time.monotonic()
+    subprocess.run(["grim", "-g", "0,0 1x1", "-t", "ppm", "-"], env=session.env,
+                   capture_output=True, check=True)
+    return (time.monotonic() - started) * 1000
+
+
+def one_run(command, minimal, size, seconds, floor_program, minimal_first):
+    """The figures of one run. The program stays running for the CPU and
+    memory figures: when it goes first, it is stopped for the minimal
+    client's turn and started again."""
     width, height = size
     window = Box(0, 0, width, height - 50)
     with SwaySession(width, height) as session:
-        reference, minimal_ms = first_frame_ms(session, [minimal], window)
-        reference.stop()
-        session.wait_for_background()
-        program, first_frame = first_frame_ms(session, command, window)
+        shot = screenshot_ms(session)
+        turns = ([minimal], command) if minimal_first else (command, [minimal], command)
+        frames = []
+        for client in turns:
+            if frames:
+                program.stop()
+                session.wait_for_background()
+            program, ms = first_frame_ms(session, client, window)
+            frames.append(ms)
+        first_frame, minimal_ms = (frames[1], frames[0]) if minimal_first else frames[:2]
         time.sleep(SETTLE)
         cpu = cpu_while_animating({"program": program.process.pid,
                                    "sway": session.compositor.pid}, seconds, floor_program)
         rss = peak_rss_mb(program.process.pid)
     return {"first frame ms": first_frame, "minimal client ms": minimal_ms,
-            "first frame ratio": first_frame / minimal_ms, "program cpu %": cpu["program"],
+            "first frame ratio": first_frame / minimal_ms, "screenshot ms": shot,
+            "program cpu %": cpu["program"],
             "wake-up floor %": cpu["floor"], "cpu above floor %": cpu["program"] - cpu["floor"],
             "sway cpu %": cpu["sway"], "peak rss MB": rss}
 
@@ -138,8 +164,10 @@ def main():
             parser.error(f"{tool} is not built; build the program and the bench folder first")
     command = [os.path.abspath(args.program)]
 
+    runs = itertools.count()
     print_medians(args.size or SIZES, args.runs, args.seconds,
-                  lambda size: one_run(command, tools[1], size, args.seconds, tools[2]),
+                  lambda size: one_run(command, tools[1], size, args.seconds, tools[2],
+                                       next(runs) % 2 == 0),
                   lambda size, key: f"  (target at most {TARGETS[key]})" if key in TARGETS else "")
 
 if __name__ == "__main__":
