@@ -12,6 +12,7 @@
 #include "framework/backends/wayland/clock.h"
 #include "framework/backends/wayland/connection.h"
 #include "framework/backends/wayland/libraries.h"
+#include "framework/backends/wayland/ready_surface.h"
 #include "framework/backends/wayland/window.h"
 #include "framework/backends/wayland/x_server.h"
 #include "framework/base/errors.h"
@@ -93,7 +94,11 @@ class WaylandBackend final : public platform::Backend {
     return std::any_of(windows.begin(), windows.end(), [](auto* w) { return w->shown(); });
   }
 
+  // The scale the first window will draw at: the ready surface's preferred
+  // scale where one came, else the output's.
   double outputScale() const {
+    if (ReadySurface* ready = connection_->readySurface(); ready && ready->preferredScale() > 0)
+      return ready->preferredScale();
     const Output* primary = connection_->primary();
     return primary ? primary->scale() : 1.0;
   }

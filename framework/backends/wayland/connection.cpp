@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "framework/backends/wayland/ready_surface.h"
 #include "framework/base/errors.h"
 #include "layer-shell-client-protocol.h"
 #include "single-pixel-buffer-v1-client-protocol.h"
@@ -80,13 +81,19 @@ Connection::Connection(const platform::ProgramIdentity& identity)
     if (g.outputManager)
       output->describeWith(g.outputManager);
   }
+  if (g.layerShell && !outputs_.empty()) {
+    ready_ = std::make_unique<ReadySurface>(g.compositor, g.layerShell, g.fractionalScale,
+                                            outputs_.front()->handle(), identity_.name.c_str());
+  }
   started_ = true;
-  // The outputs' and the seat's first descriptions.
+  // The outputs' and the seat's first descriptions, and the ready surface's
+  // first configure.
   if (wl_display_roundtrip(display_) < 0)
     fail();
 }
 
 Connection::~Connection() {
+  ready_.reset();
   seat_.reset();
   outputs_.clear();
   const Globals& g = globals_;
@@ -194,6 +201,10 @@ const Output* Connection::primary() const {
       return output.get();
   }
   return outputs_.empty() ? nullptr : outputs_.front().get();
+}
+
+ReadySurface* Connection::readySurface() {
+  return ready_ && !ready_->taken() ? ready_.get() : nullptr;
 }
 
 void Connection::add(ConnectionClient* client) {

@@ -61,6 +61,8 @@ class ConnectionClient {
   ~ConnectionClient() = default;
 };
 
+class ReadySurface;
+
 class Connection final : private OutputWatcher {
  public:
   // Connects where WAYLAND_DISPLAY says and binds the globals. Throws
@@ -78,6 +80,9 @@ class Connection final : private OutputWatcher {
 
   // The output at the desktop's origin, else the first; null before any.
   const Output* primary() const;
+  // The surface made for the window shown first, until a window takes it;
+  // null where the compositor offers no layer shell.
+  ReadySurface* readySurface();
   // The windows, the first made first.
   const std::vector<ConnectionClient*>& clients() const { return clients_; }
   void add(ConnectionClient* client);
@@ -119,6 +124,7 @@ class Connection final : private OutputWatcher {
   Globals globals_;
   std::unique_ptr<Seat> seat_;
   std::vector<std::unique_ptr<Output>> outputs_;
+  std::unique_ptr<ReadySurface> ready_;  // kept while the connection lasts: it passes on events
   std::vector<ConnectionClient*> clients_;
   bool started_ = false;                     // the first globals are bound
   uint32_t seatName_ = 0, seatVersion_ = 0;  // the first seat, bound once the rest is

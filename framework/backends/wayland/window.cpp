@@ -44,10 +44,14 @@ void tellScale(Listener& listener, double scale) {
 struct RoleEvents {
   static WaylandWindow& of(void* data) { return *static_cast<WaylandWindow*>(data); }
 
+  // The ready surface's layer surface passes its events on before the
+  // window takes it as its own: they are not for the window's place yet.
   static void layerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
                              uint32_t width, uint32_t height) {
     zwlr_layer_surface_v1_ack_configure(layer, serial);
     WaylandWindow& window = of(data);
+    if (layer != window.layer_)
+      return;
     // Zero leaves the size to us; a huge one is clamped as output sizes are.
     const auto pick = [](uint32_t given, int asked) {
       return given == 0 ? asked : int(std::min<uint32_t>(given, kLargestSide));
@@ -55,8 +59,9 @@ struct RoleEvents {
     window.onConfigured(pick(width, logical(window.bounds_.width, window.scale())),
                         pick(height, logical(window.bounds_.height, window.scale())));
   }
-  static void layerClosed(void* data, zwlr_layer_surface_v1*) {
-    of(data).listener_.onCloseRequest();
+  static void layerClosed(void* data, zwlr_layer_surface_v1* layer) {
+    if (layer == of(data).layer_)
+      of(data).listener_.onCloseRequest();
   }
   static constexpr zwlr_layer_surface_v1_listener kLayer{layerConfigure, layerClosed};
 
@@ -90,23 +95,18 @@ struct RoleEvents {
   static constexpr wl_callback_listener kAsked{asked};
 
   static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
-    of(data).onPreferredScale(scale / 120.0);
+    of(data).onPreferredScale(preferredScaleOf(scale));
   }
   static constexpr wp_fractional_scale_v1_listener kScale{preferredScale};
 };
 
 WaylandWindow::WaylandWindow(std::shared_ptr<Connection> connection,
                              platform::WindowListener& listener)
-    : connection_(std::move(connection)),
-      listener_(listener),
-      surface_(wl_compositor_create_surface(connection_->globals().compositor)) {
-  wl_surface_set_user_data(surface_, static_cast<InputTarget*>(this));
-  if (connection_->globals().fractionalScale) {
-    fractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(
-        connection_->globals().fractionalScale, surface_);
-    wp_fractional_scale_v1_add_listener(fractionalScale_, &RoleEvents::kScale, this);
-  }
-  presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
+    : connection_(std::move(connection)), listener_(listener) {
+  if (ReadySurface* ready = connection_->readySurface())
+    takeReadySurface(*ready);
+  else
+    makeSurface();
   connection_->add(this);
   scale_ = wantedScale();
   primary_ = primaryNow();
@@ -126,10 +126,45 @@ WaylandWindow::~WaylandWindow() {
     xdg_surface_destroy(xdgSurface_);
   if (layer_)
     zwlr_layer_surface_v1_destroy(layer_);
+  destroySurface();
+  wl_display_flush(connection_->display());
+}
+
+// The window's surface, with its fractional scale and its presenter.
+void WaylandWindow::makeSurface() {
+  const Globals& globals = connection_->globals();
+  surface_ = wl_compositor_create_surface(globals.compositor);
+  wl_surface_set_user_data(surface_, static_cast<InputTarget*>(this));
+  if (globals.fractionalScale) {
+    fractionalScale_ =
+        wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractionalScale, surface_);
+    wp_fractional_scale_v1_add_listener(fractionalScale_, &RoleEvents::kScale, this);
+  }
+  presenter_ = std::make_unique<Presenter>(globals, surface_);
+}
+
+void WaylandWindow::takeReadySurface(ReadySurface& ready) {
+  preferredScale_ = ready.preferredScale();  // the scale the core was told (screen())
+  const ReadySurface::Taken taken = ready.take(&RoleEvents::kLayer, &RoleEvents::kScale, this);
+  ready_ = &ready;
+  surface_ = taken.surface;
+  readyLayer_ = taken.layer;
+  fractionalScale_ = taken.scale;
+  wl_surface_set_user_data(surface_, static_cast<InputTarget*>(this));
+  presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
+}
+
+// The surface and what belongs to it but the role the window gave it.
+void WaylandWindow::destroySurface() {
+  presenter_.reset();
+  if (readyLayer_)
+    zwlr_layer_surface_v1_destroy(readyLayer_);
   if (fractionalScale_)
     wp_fractional_scale_v1_destroy(fractionalScale_);
   wl_surface_destroy(surface_);
-  wl_display_flush(connection_->display());
+  readyLayer_ = nullptr;
+  fractionalScale_ = nullptr;
+  ready_ = nullptr;
 }
 
 double WaylandWindow::wantedScale() const {
@@ -155,12 +190,11 @@ void WaylandWindow::setBounds(const PixelRect& bounds) {
     width_ = bounds_.width;
     height_ = bounds_.height;
   }
-  applyBounds();
-  if (configured_) {
+  const bool changed = applyBounds();
+  if (configured_)
     wl_surface_commit(surface_);  // the compositor answers with a configure
-  } else if (awaitingConfigure_) {
-    askEarly();
-  }
+  else if (awaitingConfigure_ && changed)
+    placeBeforeConfigure();
 }
 
 void WaylandWindow::setDecoration(const platform::Decoration& decoration) {
@@ -175,36 +209,53 @@ void WaylandWindow::setVisible(bool visible) {
     if (!layer_ && !toplevel_)
       makeRole();
     awaitingConfigure_ = true;
-    askEarly();
+    placeBeforeConfigure();
   } else {
     wl_surface_attach(surface_, nullptr, 0, 0);
     wl_surface_commit(surface_);
     configured_ = false;
+    configuredAhead_ = false;  // shown again, it is configured again
     // Shown again, it starts over: the surface takes one viewport at a time.
     presenter_.reset();
     presenter_ = std::make_unique<Presenter>(connection_->globals(), surface_);
   }
 }
 
+// Where the ready surface's role is not the window's, the window makes a
+// surface of its own: a surface keeps the first role it is given.
 void WaylandWindow::makeRole() {
-  if (connection_->globals().layerShell && !framing_.framed)
-    makeLayerSurface();
-  else
-    makeToplevel();
+  const bool onLayer = connection_->globals().layerShell && !framing_.framed;
+  if (!onLayer || !adoptReadyLayer()) {
+    if (readyLayer_) {
+      destroySurface();
+      makeSurface();
+    }
+    if (onLayer)
+      makeLayerSurface();
+    else
+      makeToplevel();
+  }
   applyBounds();
+}
+
+// The ready surface's layer surface serves where it is on the primary
+// output and the compositor has not closed it.
+bool WaylandWindow::adoptReadyLayer() {
+  const Output* primary = connection_->primary();
+  if (!readyLayer_ || ready_->closed() || !primary || primary->handle() != ready_->output())
+    return false;
+  layer_ = std::exchange(readyLayer_, nullptr);
+  configuredAhead_ = ready_->configured();
+  ready_ = nullptr;
+  return true;
 }
 
 void WaylandWindow::makeLayerSurface() {
   const Output* primary = connection_->primary();
-  layer_ = zwlr_layer_shell_v1_get_layer_surface(
-      connection_->globals().layerShell, surface_, primary ? primary->handle() : nullptr,
-      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, connection_->identity().name.c_str());
+  layer_ =
+      makeOverlayLayer(connection_->globals().layerShell, surface_,
+                       primary ? primary->handle() : nullptr, connection_->identity().name.c_str());
   zwlr_layer_surface_v1_add_listener(layer_, &RoleEvents::kLayer, this);
-  // Over every other surface, so nothing else should take other surfaces'
-  // places into account: no exclusive zone, none of theirs respected.
-  zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
-  zwlr_layer_surface_v1_set_keyboard_interactivity(
-      layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
 }
 
 void WaylandWindow::makeToplevel() {
@@ -228,7 +279,8 @@ void WaylandWindow::makeToplevel() {
 
 // A layer surface spans the output's width when asked for it (anchored to
 // both sides) and sits at the offset asked for from its top-left corner.
-void WaylandWindow::applyBounds() {
+// True when the role's place or size changed (a toplevel's is always sent).
+bool WaylandWindow::applyBounds() {
   const double scale = this->scale();
   const int width = logical(bounds_.width, scale), height = logical(bounds_.height, scale);
   if (layer_) {
@@ -237,17 +289,29 @@ void WaylandWindow::applyBounds() {
     uint32_t anchor = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT;
     if (fullWidth)
       anchor |= ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+    const int top = std::max(0, int(std::lround(bounds_.y / scale)));
+    const int left = std::max(0, int(std::lround(bounds_.x / scale)));
+    const int askedWidth = fullWidth ? 0 : width;
+    if (anchor == placedAnchor_ && top == placedTop_ && left == placedLeft_ &&
+        askedWidth == askedWidth_ && height == askedHeight_)
+      return false;
     zwlr_layer_surface_v1_set_anchor(layer_, anchor);
-    zwlr_layer_surface_v1_set_margin(layer_, std::max(0, int(std::lround(bounds_.y / scale))), 0, 0,
-                                     std::max(0, int(std::lround(bounds_.x / scale))));
-    zwlr_layer_surface_v1_set_size(layer_, fullWidth ? 0 : uint32_t(width), uint32_t(height));
-    askedWidth_ = fullWidth ? 0 : width;
+    zwlr_layer_surface_v1_set_margin(layer_, top, 0, 0, left);
+    zwlr_layer_surface_v1_set_size(layer_, uint32_t(askedWidth), uint32_t(height));
+    placedAnchor_ = anchor;
+    placedTop_ = top;
+    placedLeft_ = left;
+    askedWidth_ = askedWidth;
     askedHeight_ = height;
-  } else if (toplevel_) {
+    return true;
+  }
+  if (toplevel_) {
     const bool resizable = framing_.framed && framing_.resizable;
     xdg_toplevel_set_min_size(toplevel_, resizable ? 1 : width, resizable ? 1 : height);
     xdg_toplevel_set_max_size(toplevel_, resizable ? 0 : width, resizable ? 0 : height);
+    return true;
   }
+  return false;
 }
 
 // Taken once the events that came with it are dispatched: a change of the
@@ -275,9 +339,21 @@ void WaylandWindow::takeConfigure() {
   }
 }
 
+// Before the window's first configure: a layer surface configured ahead
+// shows its first frame at the size asked for last; otherwise the
+// compositor is asked for the configure.
+void WaylandWindow::placeBeforeConfigure() {
+  if (configuredAhead_) {
+    const double scale = this->scale();
+    configuredSize_ = {0, 0, logical(bounds_.width, scale), logical(bounds_.height, scale)};
+  } else {
+    askEarly();
+  }
+}
+
 // The commits without a buffer that the compositor answers with the
 // configure that lets the window be drawn: one as the window is shown and
-// again each time it is placed before its first repaint, each sent at once,
+// again each time its place changes before its first repaint, each sent at once,
 // so that the compositor works out the window's place while the program
 // draws its first frame (the fonts it needs take longer to load).
 void WaylandWindow::askEarly() {
@@ -331,9 +407,8 @@ void WaylandWindow::present(const DisplayList& list) {
   connection_->flush();
 }
 
-// A preferred scale of 0 says nothing: the output's scale serves.
 void WaylandWindow::onPreferredScale(double scale) {
-  preferredScale_ = scale > 0 ? std::clamp(scale, 0.25, 8.0) : 0;
+  preferredScale_ = scale;
   onOutputsChanged();
 }
 
@@ -345,11 +420,11 @@ void WaylandWindow::onOutputsChanged() {
     return;
   bounds_ = platform::atLeastOnePixel(platform::followDisplay(bounds_, primary_, now));
   primary_ = now;
-  applyBounds();
+  const bool changed = applyBounds();
   if (configured_)
     wl_surface_commit(surface_);
-  else if (awaitingConfigure_)
-    askEarly();
+  else if (awaitingConfigure_ && changed)
+    placeBeforeConfigure();
 }
 
 // The core takes a new scale as other platforms give it: the display's

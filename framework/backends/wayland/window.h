@@ -14,6 +14,7 @@
 #include "framework/backends/wayland/connection.h"
 #include "framework/backends/wayland/input_target.h"
 #include "framework/backends/wayland/presenter.h"
+#include "framework/backends/wayland/ready_surface.h"
 #include "framework/platform/backend.h"
 
 struct wp_fractional_scale_v1;
@@ -56,10 +57,15 @@ class WaylandWindow final : public platform::NativeWindow,
   void onOutputsChanged() override;
   void flush() override;
 
+  void makeSurface();
+  void destroySurface();
+  void takeReadySurface(ReadySurface& ready);
   void makeRole();
+  bool adoptReadyLayer();
   void makeLayerSurface();
   void makeToplevel();
-  void applyBounds();
+  bool applyBounds();
+  void placeBeforeConfigure();
   void askEarly();
   void askForConfigure();
   bool answersLatest() const;
@@ -74,8 +80,13 @@ class WaylandWindow final : public platform::NativeWindow,
 
   std::shared_ptr<Connection> connection_;  // the connection outlives its windows
   platform::WindowListener& listener_;
-  wl_surface* surface_;
+  wl_surface* surface_ = nullptr;
   wp_fractional_scale_v1* fractionalScale_ = nullptr;
+  // The connection's ready surface, while this window holds it: surface_
+  // has its layer role (readyLayer_) until the window takes that as its own
+  // or, shown another way or elsewhere, makes a surface of its own.
+  ReadySurface* ready_ = nullptr;
+  zwlr_layer_surface_v1* readyLayer_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   zwlr_layer_surface_v1* layer_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
@@ -92,7 +103,12 @@ class WaylandWindow final : public platform::NativeWindow,
   PixelRect configuredSize_;                  // logical, from a configure not yet taken
   int pendingWidth_ = 0, pendingHeight_ = 0;  // a toplevel's configure before its serial
   bool visible_ = false;
-  bool awaitingConfigure_ = false;        // shown, the first configure not yet taken
+  bool awaitingConfigure_ = false;  // shown, the first configure not yet taken
+  // The layer surface was configured before it was shown (the ready
+  // surface's): its first frame shows at the size asked for, with no more asking.
+  bool configuredAhead_ = false;
+  uint32_t placedAnchor_ = 0;  // a layer surface's place as last sent
+  int placedTop_ = -1, placedLeft_ = -1;
   wl_callback* askedSync_ = nullptr;      // answers once the latest early commit is handled
   int askedWidth_ = 0, askedHeight_ = 0;  // a layer surface's size asked for, logical; 0: any
   bool configured_ = false;
