@@ -67,6 +67,21 @@ class Outputs(harness.ProgramTest):
         for drawn in parts_scale(compositor, before=shown["line"]):
             self.assertAlmostEqual(drawn, scale, delta=0.02)
 
+    def test_first_frame_at_the_output_scale(self):
+        # The first frame is drawn before the configure that brings the
+        # scale to the window's surface: its parts must still be placed at
+        # the scale they were drawn at, whole pixels to a logical unit.
+        with ScriptedCompositor("--output", "0,0,1920,1080,2,960,540") as compositor:
+            harness.start_marked(compositor, self.command)
+            shown = settled(compositor)
+            parts = [e for e in compositor.events("commit", role="subsurface")
+                     if e["line"] < shown["line"] and e["buffer"].startswith("shm:")]
+            self.assertTrue(parts, "no parts were drawn")
+            for part in parts:
+                (width, height), (logical_width, logical_height) = (size(part["buffer"][4:]),
+                                                                    size(part["dest"]))
+                self.assertEqual((width, height), (2 * logical_width, 2 * logical_height), part)
+
     @staticmethod
     def drawn_at(compositor, shown, scale):
         drawn = parts_scale(compositor, before=shown["line"] + 1)

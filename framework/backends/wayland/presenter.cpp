@@ -100,15 +100,16 @@ void Presenter::setGeometry(int logicalWidth, int logicalHeight, double scale) {
   sizeChanged_ = true;
 }
 
-bool Presenter::present(const DisplayList& list) {
+bool Presenter::present(const DisplayList& list, double scale) {
   const size_t first = uniformPrefix(list);
   const uint32_t under = uniformValue(list, first);
   if (list.coversWindow()) {
     drawnWidth_ = list.windowWidth;
     drawnHeight_ = list.windowHeight;
+    drawnScale_ = scale;
     setDim(under);
     placeParts(list, first);
-  } else if (!dim_ || under != *dim_ || !inParts(list, first)) {
+  } else if (!dim_ || under != *dim_ || scale != drawnScale_ || !inParts(list, first)) {
     return false;
   }
   drawParts(list, first, list.area);
@@ -151,9 +152,9 @@ wl_buffer* Presenter::makeDimBuffer(uint32_t premultiplied) {
 // The area widened to whole logical units, so that a subsurface sits on
 // the pixels it was drawn for.
 PixelRect Presenter::snapped(const PixelRect& area) const {
-  const auto down = [this](int v) { return int(std::floor(v / scale_)); };
-  const auto up = [this](int v) { return int(std::ceil(v / scale_)); };
-  const auto physical = [this](int v) { return int(std::lround(v * scale_)); };
+  const auto down = [this](int v) { return int(std::floor(v / drawnScale_)); };
+  const auto up = [this](int v) { return int(std::ceil(v / drawnScale_)); };
+  const auto physical = [this](int v) { return int(std::lround(v * drawnScale_)); };
   const int x0 = down(area.x), y0 = down(area.y);
   const int x1 = up(area.right()), y1 = up(area.bottom());
   return {physical(x0), physical(y0), physical(x1) - physical(x0), physical(y1) - physical(y0)};
@@ -211,7 +212,7 @@ void Presenter::flush() {
     return;
   for (const auto& part : parts_) {
     if (part->changed())
-      part->commit(scale_);
+      part->commit(drawnScale_);
   }
   if (dimChanged_ || sizeChanged_) {
     wl_surface_attach(surface_, dimBuffer_, 0, 0);

@@ -37,11 +37,11 @@ class Presenter {
   // The window's size in logical units and physical pixels per unit, as
   // the compositor last configured it; nothing is shown before.
   void setGeometry(int logicalWidth, int logicalHeight, double scale);
-  // Takes a repaint, shown with the next frame. False when a repaint of
-  // part of the window cannot be shown on its own (the dim changed, or
-  // something is drawn outside the parts' boxes): the window needs a whole
-  // repaint then.
-  bool present(const DisplayList& list);
+  // Takes a repaint drawn at `scale`, shown with the next frame. False when
+  // a repaint of part of the window cannot be shown on its own (the dim
+  // changed, something is drawn outside the parts' boxes, or it was drawn
+  // at another scale): the window needs a whole repaint then.
+  bool present(const DisplayList& list, double scale);
   // Sends what is waiting, unless the compositor is still showing the
   // previous frame.
   void flush();
@@ -72,6 +72,9 @@ class Presenter {
   double scale_ = 1;
   bool sizeChanged_ = true;
   int drawnWidth_ = 0, drawnHeight_ = 0;  // the window size of the latest whole repaint
+  // The scale it was drawn at, which places the parts: the first frame is
+  // drawn before the configure that brings the scale here comes.
+  double drawnScale_ = 1;
 
   std::optional<uint32_t> dim_;  // none until the first whole repaint
   wl_buffer* dimBuffer_ = nullptr;

@@ -400,7 +400,7 @@ void WaylandWindow::flush() {
 // Sent at once: the program may be busy for a while before it next waits
 // for events (decoding the logo, after the first frame).
 void WaylandWindow::present(const DisplayList& list) {
-  if (!presenter_->present(list))
+  if (!presenter_->present(list, scale_))
     listener_.onExpose({0, 0, list.windowWidth, list.windowHeight});
   askForConfigure();
   presenter_->flush();
