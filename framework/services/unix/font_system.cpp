@@ -17,12 +17,38 @@
 namespace gui::services::unix {
 namespace {
 
+bool namesCacheFolder(const Fontconfig& fc, FcConfig* config) {
+  FcStrList* folders = fc.ConfigGetCacheDirs(config);
+  if (!folders)
+    return false;
+  const bool any = fc.StrListNext(folders) != nullptr;
+  fc.StrListDone(folders);
+  return any;
+}
+
+// The configuration files (the system's, which take in the user's) and the
+// font list, as FcInitLoadConfigAndFonts reads them, but for the templates
+// of every optional file, which it parses too, only so that fc-conflist can
+// list them (about 50 files, a third of its time). Where that leaves
+// something to mend (no configuration, no cache folder named), it is left
+// to FcInitLoadConfigAndFonts, with its fallbacks and warnings.
+FcConfig* readConfig(const Fontconfig& fc) {
+  if (FcConfig* config = fc.ConfigCreate()) {
+    if (fc.ConfigParseAndLoad(config, nullptr, FcTrue) && namesCacheFolder(fc, config) &&
+        fc.ConfigBuildFonts(config)) {
+      return config;
+    }
+    fc.ConfigDestroy(config);
+  }
+  return fc.InitLoadConfigAndFonts();
+}
+
 std::unique_ptr<FcConfig, FontConfigDeleter> loadConfig() {
   // Without a free descriptor fontconfig would read no configuration and
   // report every font as missing.
   if (const std::string shortage = descriptorShortage(); !shortage.empty())
     throw PlatformError("cannot read the font configuration: " + shortage);
-  std::unique_ptr<FcConfig, FontConfigDeleter> config(fontconfig().InitLoadConfigAndFonts());
+  std::unique_ptr<FcConfig, FontConfigDeleter> config(readConfig(fontconfig()));
   if (!config) {
     unloadFontconfig();
     throw PlatformError("fontconfig cannot load the font configuration");

@@ -15,6 +15,12 @@ Fontconfig functions{};
 
 void resolveAll() {
   library.require(functions.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts");
+  library.require(functions.ConfigCreate, "FcConfigCreate");
+  library.require(functions.ConfigParseAndLoad, "FcConfigParseAndLoad");
+  library.require(functions.ConfigGetCacheDirs, "FcConfigGetCacheDirs");
+  library.require(functions.StrListNext, "FcStrListNext");
+  library.require(functions.StrListDone, "FcStrListDone");
+  library.require(functions.ConfigBuildFonts, "FcConfigBuildFonts");
   library.require(functions.ConfigDestroy, "FcConfigDestroy");
   library.require(functions.Fini, "FcFini");
   library.require(functions.PatternCreate, "FcPatternCreate");

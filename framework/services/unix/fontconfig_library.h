@@ -10,6 +10,12 @@ namespace gui::services::unix {
 // The functions the program calls, by their names without "Fc".
 struct Fontconfig {
   decltype(&FcInitLoadConfigAndFonts) InitLoadConfigAndFonts;
+  decltype(&FcConfigCreate) ConfigCreate;
+  decltype(&FcConfigParseAndLoad) ConfigParseAndLoad;
+  decltype(&FcConfigGetCacheDirs) ConfigGetCacheDirs;
+  decltype(&FcStrListNext) StrListNext;
+  decltype(&FcStrListDone) StrListDone;
+  decltype(&FcConfigBuildFonts) ConfigBuildFonts;
   decltype(&FcConfigDestroy) ConfigDestroy;
   decltype(&FcFini) Fini;
   decltype(&FcPatternCreate) PatternCreate;
