@@ -65,9 +65,12 @@ class FreeTypeFace final : public platform::FontFace {
   platform::FontMetrics metrics() const override { return metrics_; }
 
   // Loads the outlines of printable ASCII without rendering or keeping
-  // them; throws PlatformError on the first that fails.
+  // them; throws PlatformError on the first that fails. Unscaled, and so
+  // unhinted: light hinting (the auto-hinter's, or a CFF font's own) works
+  // on the outline loaded this way, so a glyph that cannot load fails here
+  // too, at a third of the cost; only the glyphs drawn are hinted.
   void checkOutlines() {
-    for (char32_t c = 0x20; c < 0x7f; ++c) load(c);
+    for (char32_t c = 0x20; c < 0x7f; ++c) load(c, FT_LOAD_NO_SCALE);
   }
 
   // unordered_map nodes never move, so the references handed out stay valid.
@@ -133,8 +136,8 @@ class FreeTypeFace final : public platform::FontFace {
     return face_;
   }
 
-  void load(char32_t codepoint) {
-    if (freetype().Load_Char(opened(), codepoint, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0)
+  void load(char32_t codepoint, FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) {
+    if (freetype().Load_Char(opened(), codepoint, flags) != 0)
       throw PlatformError("the font " + file_.path + " cannot load " + describe(codepoint));
   }
 
@@ -230,7 +233,7 @@ std::unique_ptr<platform::FontFace> lookUpFace(const std::shared_ptr<FontSystem>
 }  // namespace
 
 void closeFreeType() {
-  if (!freetypeStarted())
+  if (!freetypeLoaded())
     return;
   while (!openFaces().empty()) openFaces().back()->close();
   unloadFreeType();
@@ -248,6 +251,7 @@ using services::unix::openUsableFace;
 using services::unix::sharedFontSystem;
 
 std::unique_ptr<FontFace> openFont(const FontRequest& request) {
+  services::unix::holdFreeType();
   auto system = sharedFontSystem();
   if (const auto* files = system->found(request)) {
     for (const FontFile& file : *files) {

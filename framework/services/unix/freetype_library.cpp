@@ -39,14 +39,17 @@ const FreeType& freetype() {
   return functions;
 }
 
-bool freetypeStarted() {
-  return functions.library != nullptr;
+void holdFreeType() {
+  library.open(SharedLibrary::Binding::now);
+}
+
+bool freetypeLoaded() {
+  return library.isOpen();
 }
 
 void unloadFreeType() {
-  if (!functions.library)
-    return;
-  functions.Done_FreeType(functions.library);
+  if (functions.library)
+    functions.Done_FreeType(functions.library);
   functions = {};
   library.close();
 }

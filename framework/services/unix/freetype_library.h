@@ -29,10 +29,17 @@ struct FreeType {
 // PlatformError when it cannot be loaded, lacks a function or cannot start.
 const FreeType& freetype();
 
-bool freetypeStarted();
+// Whether it is mapped, held or started.
+bool freetypeLoaded();
 
-// Ends the instance (every face opened in it must be closed) and unloads the
-// library; freetype() loads it again.
+// Maps the library without starting it. fontconfig links it, so while the
+// fonts are being found it is mapped already: held, it stays when fontconfig
+// is unloaded, and the first face neither maps nor relocates it again. What
+// fails here fails again, and is reported, in freetype().
+void holdFreeType();
+
+// Ends the instance, if started (every face opened in it must be closed),
+// and unloads the library; freetype() loads it again.
 void unloadFreeType();
 
 }  // namespace gui::services::unix
