@@ -41,8 +41,8 @@ class FontStream {
   static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                             unsigned long count);
   unsigned long readFile(unsigned long offset, unsigned char* buffer, unsigned long count) const;
-  // The block holding `offset` (inside the file), read in if need be; null
-  // when the read fails.
+  // The block holding `offset` (inside the file), read in if need be; what
+  // could not be read is left out of its length.
   const Block* blockAt(unsigned long offset);
 
   int fd_ = -1;
