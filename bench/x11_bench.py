@@ -27,7 +27,13 @@ touches, which is what most of a tick's time goes on; unlike CPU time, the
 counts do not depend on what else the machine runs, so that they show a
 change too small for the noise of the CPU figures.
 
-Usage: PYTHONPATH=tests bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]... [--callgrind]
+With --compare OTHER it runs another build of the overlay (say, one without
+a change) in the same rounds, the two overlays taking turns at going first,
+and prints it beside the first: the CPU figures swing with the machine's
+load by more than most changes make, so two builds are compared within the
+same rounds, not across runs of this script.
+
+Usage: PYTHONPATH=tests bench/x11_bench.py [PATH-TO-TESSARIL] [--runs N] [--seconds S] [--size WxH]... [--callgrind] [--compare OTHER]
 (from the repository's root: the harness package is in tests/). The default
 program is build-run/app/tessaril (scripts/run-overlay.sh builds it); the
 wake-up floor and the minimal client are taken from the bench folder of the
@@ -231,13 +237,13 @@ def tick_costs(command_for, size, seconds):
             "data lines LL": (totals["DLmr"] + totals["DLmw"]) / ticks}
 
 
-def report_tick_costs(size, costs):
-    print(f"one animation tick in user space, {size[0]}x{size[1]} "
-          f"(callgrind, {costs['overlay']['ticks']} and {costs['minimal']['ticks']} ticks):")
+def report_tick_costs(size, costs, overlay="overlay"):
+    print(f"one animation tick in user space, {size[0]}x{size[1]}, {overlay} "
+          f"(callgrind, {costs[overlay]['ticks']} and {costs['minimal']['ticks']} ticks):")
     print(f"  {'':16} {'overlay':>8} {'minimal':>8} {'ratio':>6}")
-    for key in list(costs["overlay"])[1:]:
-        overlay, minimal = costs["overlay"][key], costs["minimal"][key]
-        print(f"  {key:16} {overlay:8.0f} {minimal:8.0f} {overlay / minimal:6.2f}")
+    for key in list(costs[overlay])[1:]:
+        value, minimal = costs[overlay][key], costs["minimal"][key]
+        print(f"  {key:16} {value:8.0f} {minimal:8.0f} {value / minimal:6.2f}")
 
 
 def target_of(key, ratio):
@@ -245,17 +251,28 @@ def target_of(key, ratio):
     return f"  (target at most {target})" if target is not None else ""
 
 
-def report(size, seconds, rounds):
-    print(f"median of {len(rounds)} rounds, {size[0]}x{size[1]}, {seconds:g} s of animation:")
+def report(size, seconds, rounds, overlay="overlay"):
+    print(f"median of {len(rounds)} rounds, {size[0]}x{size[1]}, {seconds:g} s of animation, "
+          f"{overlay}:")
     print(f"  {'':16} {'overlay':>8} {'minimal':>8} {'ratio':>6}  (range of the ratio)")
-    for key in rounds[0]["overlay"]:
-        overlay = statistics.median(r["overlay"][key] for r in rounds)
+    for key in rounds[0][overlay]:
+        value = statistics.median(r[overlay][key] for r in rounds)
         minimal = statistics.median(r["minimal"][key] for r in rounds)
-        ratios = [r["overlay"][key] / r["minimal"][key] for r in rounds if r["minimal"][key]]
+        ratios = [r[overlay][key] / r["minimal"][key] for r in rounds if r["minimal"][key]]
         ratio = f"{statistics.median(ratios):6.2f}  ({min(ratios):.2f}-{max(ratios):.2f})" \
             if ratios else ""
-        print(f"  {key:16} {overlay:8.2f} {minimal:8.2f} {ratio}"
+        print(f"  {key:16} {value:8.2f} {minimal:8.2f} {ratio}"
               f"{target_of(key, False)}{target_of(key, True)}")
+
+
+def report_pair(rounds):
+    """The first overlay's figures as ratios of the other's, round by round."""
+    print("  overlay / other, median of the rounds' ratios (range):")
+    for key in rounds[0]["overlay"]:
+        ratios = [r["overlay"][key] / r["other"][key] for r in rounds if r["other"][key]]
+        if ratios:
+            print(f"  {key:16} {statistics.median(ratios):6.2f}  "
+                  f"({min(ratios):.2f}-{max(ratios):.2f})")
 
 
 def print_medians(sizes, runs, seconds, run_once, target_of):
@@ -287,6 +304,8 @@ def main():
     parser.add_argument("--callgrind", action="store_true",
                         help="count one tick's instructions and cache misses instead "
                         "(--seconds of ticks, one round)")
+    parser.add_argument("--compare", metavar="OTHER",
+                        help="another build of the overlay to run in the same rounds")
     args = parser.parse_args()
     if args.runs < 1 or args.seconds <= 0:
         parser.error("--runs must be at least 1 and --seconds positive")
@@ -299,25 +318,39 @@ def main():
     for needed in (floor_program, minimal):
         if not os.access(needed, os.X_OK):
             parser.error(f"{needed} is not built; build the bench folder first")
+    if args.compare and not os.access(args.compare, os.X_OK):
+        parser.error(f"{args.compare} is not an executable; build it first")
     program = os.path.abspath(args.program)
     clients = {"minimal": lambda window: [minimal, str(window.w), str(window.h)],
                "overlay": lambda window: [program]}
+    if args.compare:
+        other = os.path.abspath(args.compare)
+        clients["other"] = lambda window: [other]
+    overlays = [name for name in clients if name != "minimal"]
 
     if args.callgrind:
         for size in args.size or SIZES:
-            report_tick_costs(size, {name: tick_costs(command, size, args.seconds)
-                                     for name, command in clients.items()})
+            costs = {name: tick_costs(command, size, args.seconds)
+                     for name, command in clients.items()}
+            for name in overlays:
+                report_tick_costs(size, costs, name)
         return
     for size in args.size or SIZES:
         rounds = []
         for i in range(args.runs):
             rounds.append({})
-            for name, command in clients.items():
+            # The overlays take turns at going first, after the minimal client.
+            order = ["minimal"] + (overlays if i % 2 == 0 else overlays[::-1])
+            for name in order:
+                command = clients[name]
                 run = one_run(command, size, args.seconds, floor_program)
                 rounds[-1][name] = run
                 print(f"{size[0]}x{size[1]} round {i + 1}, {name}: "
                       + ", ".join(f"{k} {v:.2f}" for k, v in run.items()), flush=True)
-        report(size, args.seconds, rounds)
+        for name in overlays:
+            report(size, args.seconds, rounds, name)
+        if args.compare:
+            report_pair(rounds)
 
 
 if __name__ == "__main__":

@@ -58,13 +58,18 @@ class X11Backend final : public platform::Backend {
     return std::make_unique<X11Window>(connection_, listener, screen().primary);
   }
 
-  double now() override {
+  // An animation tick runs this, waitEvents and the presenter's present:
+  // they are marked hot, which places them together with the core's hot
+  // functions (.text.hot), so that a tick touches a few pages of code, not
+  // one for each file it runs through. What only events need is kept cold,
+  // out of the way.
+  [[gnu::hot]] double now() override {
     timespec time{};
     clock_gettime(CLOCK_MONOTONIC, &time);
     return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
   }
 
-  void waitEvents(double timeout) override {
+  [[gnu::hot]] void waitEvents(double timeout) override {
     Display* display = connection_->display();
     int pending = XPending(display);  // also sends what is still buffered
     endIfWindowLost();                // an error naming the window may have come alone
@@ -77,8 +82,19 @@ class X11Backend final : public platform::Backend {
     } else if (accessibility_.serving()) {
       waitReadable(ConnectionNumber(display), 0);  // the bus is served without waiting
     }
-    // Only what was there on entry: a steady stream of events must not keep
-    // the animation from its tick.
+    takeEvents(display, pending);
+  }
+
+  void setAccessibleTree(platform::AccessibleTree* tree) override { accessibility_.setTree(tree); }
+
+  void reportError(const std::string& message) override {
+    std::fprintf(stderr, "%s: %s\n", connection_->identity().name.c_str(), message.c_str());
+  }
+
+ private:
+  // Only what was there on entry: a steady stream of events must not keep
+  // the animation from its tick.
+  [[gnu::cold]] void takeEvents(Display* display, int pending) {
     for (; pending > 0; --pending) {
       XEvent event;
       XNextEvent(display, &event);
@@ -92,13 +108,6 @@ class X11Backend final : public platform::Backend {
       accessibility_.start(rootBusAddress(display));
   }
 
-  void setAccessibleTree(platform::AccessibleTree* tree) override { accessibility_.setTree(tree); }
-
-  void reportError(const std::string& message) override {
-    std::fprintf(stderr, "%s: %s\n", connection_->identity().name.c_str(), message.c_str());
-  }
-
- private:
   // Nothing is left to show or to close; the program ends as on any
   // failure, with the reason.
   void endIfWindowLost() {
@@ -106,7 +115,14 @@ class X11Backend final : public platform::Backend {
       throw PlatformError("the window was destroyed by another X client");
   }
 
-  bool waitReadable(int fd, int timeoutMs) { return accessibility_.waitReadable(fd, timeoutMs); }
+  // Without a service, a plain poll(), as the link would make it, without
+  // its code on the tick's way.
+  bool waitReadable(int fd, int timeoutMs) {
+    if (accessibility_.serving())
+      return accessibility_.waitReadable(fd, timeoutMs);
+    pollfd socket{fd, POLLIN, 0};
+    return ::poll(&socket, 1, timeoutMs) > 0;
+  }
 
   std::shared_ptr<Connection> connection_;
   bool shown_ = false;

@@ -104,7 +104,10 @@ RenderPresenter::~RenderPresenter() {
   XFreeGC(display_, gc_);
 }
 
-void RenderPresenter::present(const DisplayList& list) {
+// An animation tick's way through here is marked hot (see X11Backend::now),
+// and what a tick never needs is kept cold: a new scratch pixmap, a new
+// picture.
+[[gnu::hot]] void RenderPresenter::present(const DisplayList& list) {
   const PixelRect& area = list.area;
   if (area.empty())
     return;
@@ -133,19 +136,22 @@ void RenderPresenter::presentOverBackground(const DisplayList& list) {
   for (size_t i = 1; i < list.ops.size(); ++i) draw(list, list.ops[i], target);
 }
 
-PicturePixmap& RenderPresenter::scratchFor(const PixelRect& area,
-                                           std::optional<PicturePixmap>& oneOff) {
+[[gnu::hot]] PicturePixmap& RenderPresenter::scratchFor(const PixelRect& area,
+                                                        std::optional<PicturePixmap>& oneOff) {
   if (!keptScratch(area))
     return oneOff.emplace(display_, target_, area.width, area.height, visual_.depth, windowFormat_);
-  if (!scratch_.fits(area.width, area.height)) {
-    scratch_ =
-        PicturePixmap(display_, target_, std::max(area.width, scratch_.width()),
-                      std::max(area.height, scratch_.height()), visual_.depth, windowFormat_);
-  }
+  if (!scratch_.fits(area.width, area.height))
+    growScratch(area);
   return scratch_;
 }
 
-void RenderPresenter::draw(const DisplayList& list, const DrawOp& op, const Target& target) {
+void RenderPresenter::growScratch(const PixelRect& area) {
+  scratch_ = PicturePixmap(display_, target_, std::max(area.width, scratch_.width()),
+                           std::max(area.height, scratch_.height()), visual_.depth, windowFormat_);
+}
+
+[[gnu::hot]] void RenderPresenter::draw(const DisplayList& list, const DrawOp& op,
+                                        const Target& target) {
   if (const auto* clear = std::get_if<ClearOp>(&op)) {
     fill(target, list.area, clear->premultiplied, PictOpSrc);
   } else if (const auto* rect = std::get_if<FillOp>(&op)) {
@@ -157,14 +163,14 @@ void RenderPresenter::draw(const DisplayList& list, const DrawOp& op, const Targ
   }
 }
 
-void RenderPresenter::fill(const Target& target, const PixelRect& area, uint32_t premultiplied,
-                           int op) {
+[[gnu::hot]] void RenderPresenter::fill(const Target& target, const PixelRect& area,
+                                        uint32_t premultiplied, int op) {
   const XRenderColor color = toRenderColor(premultiplied);
   XRenderFillRectangle(display_, op, target.picture, &color, area.x - target.originX,
                        area.y - target.originY, unsigned(area.width), unsigned(area.height));
 }
 
-void RenderPresenter::composite(const Target& target, const BitmapOp& op) {
+[[gnu::hot]] void RenderPresenter::composite(const Target& target, const BitmapOp& op) {
   const Picture mask = op.opacity == 255 ? None : opacityMask(op.opacity);
   XRenderComposite(display_, PictOpOver, uploaded(op.source), mask, target.picture,
                    op.area.x - op.x, op.area.y - op.y, 0, 0, op.area.x - target.originX,
@@ -193,11 +199,15 @@ void RenderPresenter::composite(const Target& target, const DisplayList& list, c
 // A picture nobody holds any more can never be drawn again, so its copy goes.
 // Every tick looks here; a plain loop, as the standard algorithms' unrolled
 // code would cost it more cache lines than the few pictures kept.
-Picture RenderPresenter::uploaded(const FrozenBitmap& bitmap) {
+[[gnu::hot]] Picture RenderPresenter::uploaded(const FrozenBitmap& bitmap) {
   for (const Uploaded& u : pictures_) {
     if (!u.source.owner_before(bitmap) && !bitmap.owner_before(u.source))
       return u.picture.picture();
   }
+  return upload(bitmap);
+}
+
+Picture RenderPresenter::upload(const FrozenBitmap& bitmap) {
   std::erase_if(pictures_, [](const Uploaded& u) { return u.source.expired(); });
   PicturePixmap picture(display_, target_, bitmap->width(), bitmap->height(), 32, argbFormat_);
   const GC gc = XCreateGC(display_, picture.pixmap(), 0, nullptr);
@@ -213,7 +223,7 @@ Picture RenderPresenter::uploaded(const FrozenBitmap& bitmap) {
 
 // One pixel of alpha, repeated over whatever it masks: a picture drawn
 // through it comes out at that opacity, as the canvas blends it.
-Picture RenderPresenter::opacityMask(uint32_t factor) {
+[[gnu::hot]] Picture RenderPresenter::opacityMask(uint32_t factor) {
   if (factor != opacityFactor_) {
     const XRenderColor alpha{0, 0, 0, uint16_t(factor * 257)};
     XRenderFillRectangle(display_, PictOpSrc, opacity_.picture(), &alpha, 0, 0, 1, 1);

@@ -62,8 +62,10 @@ class RenderPresenter final : public Presenter {
   void composite(const Target& target, const BitmapOp& op);
   void composite(const Target& target, const DisplayList& list, const MaskOp& op);
   Picture uploaded(const FrozenBitmap& bitmap);
+  [[gnu::cold]] Picture upload(const FrozenBitmap& bitmap);
   Picture opacityMask(uint32_t factor);
   PicturePixmap& scratchFor(const PixelRect& area, std::optional<PicturePixmap>& oneOff);
+  [[gnu::cold]] void growScratch(const PixelRect& area);
 
   Display* display_;
   Drawable target_;  // the window, or any drawable of its depth

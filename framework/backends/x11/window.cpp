@@ -170,7 +170,9 @@ void X11Window::sayIfOpaque() {
   }
 }
 
-void X11Window::present(const DisplayList& list) {
+// Every animation tick runs this (hot: see X11Backend::now); a whole frame
+// is rare, and its part is kept out of the way.
+[[gnu::hot]] void X11Window::present(const DisplayList& list) {
   hasFrame_ = true;
   if (!visible_)
     return;
@@ -182,8 +184,11 @@ void X11Window::present(const DisplayList& list) {
     presenter_->present(list);
   else
     mapWithFrame(list);
-  if (!list.coversWindow())
-    return;
+  if (list.coversWindow())
+    presentedWholeFrame();
+}
+
+void X11Window::presentedWholeFrame() {
   wholeFrameSerial_ = NextRequest(display_) - 1;
   // A whole frame (the first, an exposure's, a resize's) goes out now.
   // Left in Xlib's buffer it waits for the next wait for events, and only

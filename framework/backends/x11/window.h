@@ -44,6 +44,7 @@ class X11Window final : public platform::NativeWindow, private DisplayListener {
   void moveResize(const PixelRect& at);
   void map();
   void mapWithFrame(const DisplayList& list);
+  [[gnu::cold]] void presentedWholeFrame();
   void takeFocusUnmanaged();
   bool managed() const;  // a window manager runs on the screen
   void takeFocus(Time time);
