@@ -52,10 +52,19 @@ class AccessibilityLink {
   void start(const std::string& advertisedBus);
   bool serving() const { return service_ != nullptr; }
   // Waits as poll() does for `fd` to be readable, serving the bus meanwhile;
-  // a service that stopped is dropped, with its reason said.
-  bool waitReadable(int fd, int timeoutMs);
+  // a service that stopped is dropped, with its reason said. Without a
+  // service, a plain poll() here in the caller: an animation tick's wait
+  // runs nothing more.
+  bool waitReadable(int fd, int timeoutMs) {
+    if (service_)
+      return waitServing(fd, timeoutMs);
+    pollfd socket{fd, POLLIN, 0};
+    return ::poll(&socket, 1, timeoutMs) > 0;
+  }
 
  private:
+  bool waitServing(int fd, int timeoutMs);
+
   std::function<void(const std::string&)> report_;
   AccessibleTree* tree_ = nullptr;
   bool tried_ = false;

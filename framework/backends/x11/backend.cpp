@@ -115,14 +115,7 @@ class X11Backend final : public platform::Backend {
       throw PlatformError("the window was destroyed by another X client");
   }
 
-  // Without a service, a plain poll(), as the link would make it, without
-  // its code on the tick's way.
-  bool waitReadable(int fd, int timeoutMs) {
-    if (accessibility_.serving())
-      return accessibility_.waitReadable(fd, timeoutMs);
-    pollfd socket{fd, POLLIN, 0};
-    return ::poll(&socket, 1, timeoutMs) > 0;
-  }
+  bool waitReadable(int fd, int timeoutMs) { return accessibility_.waitReadable(fd, timeoutMs); }
 
   std::shared_ptr<Connection> connection_;
   bool shown_ = false;

@@ -108,10 +108,8 @@ void AccessibilityLink::start(const std::string& advertisedBus) {
   }
 }
 
-bool AccessibilityLink::waitReadable(int fd, int timeoutMs) {
+bool AccessibilityLink::waitServing(int fd, int timeoutMs) {
   pollfd socket{fd, POLLIN, 0};
-  if (!service_)
-    return ::poll(&socket, 1, timeoutMs) > 0;
   const bool readable = service_->poll({&socket, 1}, timeoutMs) > 0;
   std::string why;
   if (service_->stopped(why)) {
